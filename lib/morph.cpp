@@ -1,0 +1,150 @@
+// Base forms of inflected words: the exception lists (exc_lookup, an
+// iterator over the base forms of one exception line) and the ending
+// detachment rules (wordbase), combined by morphword. Exception file
+// format: see docs/database-format.md.
+#include <cstring>
+#include <string_view>
+
+#include "qxinternal.h"
+
+namespace {
+
+// The detachment rules in the order they are tried: cut the ending and put
+// the replacement in its place. Nouns use 0-5, verbs 6-13, adjectives 14-17.
+struct Rule {
+  std::string_view ending, replacement;
+};
+constexpr Rule kRuleTable[] = {
+    {"s", ""},      {"ses", "s"},   {"xes", "x"}, {"zes", "z"},  // nouns
+    {"ches", "ch"}, {"shes", "sh"},                              //
+    {"s", ""},      {"ies", "y"},   {"es", "e"},  {"es", ""},    // verbs
+    {"ed", "e"},    {"ed", ""},     {"ing", "e"}, {"ing", ""},   //
+    {"er", ""},     {"est", ""},    {"er", "e"},  {"est", "e"},  // adjectives
+};
+constexpr int kRules = sizeof kRuleTable / sizeof kRuleTable[0];
+static_assert(kRules == 18);
+
+// First rule and number of rules per part of speech; adverbs have none.
+constexpr int offsets[] = {0, 0, 6, 14};
+constexpr int cnts[] = {0, 6, 8, 4};
+
+// Appends tail to buf (QX_WORDBUF bytes); false when it does not fit.
+bool append_bounded(char *buf, std::string_view tail) {
+  std::size_t have = std::strlen(buf);
+  if (have + tail.size() >= QX_WORDBUF) return false;
+  std::memcpy(buf + have, tail.data(), tail.size());
+  buf[have + tail.size()] = '\0';
+  return true;
+}
+
+char retval[QX_WORDBUF];  // morphword's rule-built result
+char copy[QX_WORDBUF];    // wordbase's candidate
+
+// The exception line last found and the iteration over its base forms:
+// beglp starts the form last returned, endlp is where the scan resumes.
+// endlp_sep tells whether endlp stood on a separator (a blank or the
+// newline, since overwritten by the form's NUL) rather than the line's end.
+char line[QX_WORDBUF];
+std::size_t beglp = 0, endlp = 0;
+bool endlp_set = false, endlp_sep = false;
+
+void end_iteration() {
+  beglp = endlp = 0;
+  endlp_set = endlp_sep = false;
+}
+
+// Copies the exception line of word into line; false when the word has no
+// line, or a line too long to hold whole (its forms could not be trusted).
+bool load_exception_line(const char *word, FILE *fp) {
+  std::size_t len = std::strlen(word);
+  if (len == 0 || len >= QX_WORDBUF) return false;
+  const char *found = bin_search(word, fp);
+  if (!found) return false;
+  std::size_t n = std::strlen(found);
+  if (n >= sizeof line) return false;
+  std::memcpy(line, found, n + 1);
+  const char *blank = std::strchr(line, ' ');
+  if (!blank) return false;
+  endlp = static_cast<std::size_t>(blank - line);
+  endlp_set = endlp_sep = true;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+int strend(const char *word, const char *ending) {
+  std::string_view w(word), e(ending);
+  return e.size() < w.size() && w.substr(w.size() - e.size()) == e ? 1 : 0;
+}
+
+char *wordbase(const char *word, int ender) {
+  std::size_t len = std::strlen(word);
+  if (len >= sizeof copy) {  // no word that long is indexed
+    copy[0] = '\0';
+    return copy;
+  }
+  std::memcpy(copy, word, len + 1);
+  if (ender < 0 || ender >= kRules) return copy;
+  const Rule &rule = kRuleTable[ender];
+  if (strend(copy, rule.ending.data())) {
+    copy[len - rule.ending.size()] = '\0';
+    append_bounded(copy, rule.replacement);  // never longer than the ending
+  }
+  return copy;
+}
+
+char *exc_lookup(const char *word, int pos) {
+  if (pos < NOUN || pos > ADV || !exc_fps[pos]) return nullptr;
+  if (word && !load_exception_line(word, exc_fps[pos])) end_iteration();
+
+  if (endlp_set && endlp_sep && line[endlp + 1] != '\0') {
+    beglp = endlp + 1;
+    while (line[beglp] == ' ') ++beglp;
+    endlp = beglp;
+    while (line[endlp] != '\0' && line[endlp] != ' ' && line[endlp] != '\n')
+      ++endlp;
+    if (endlp != beglp) {
+      endlp_sep = line[endlp] != '\0';
+      line[endlp] = '\0';
+      return line + beglp;
+    }
+  }
+  end_iteration();
+  return nullptr;
+}
+
+char *morphword(const char *word, int pos) {
+  retval[0] = '\0';
+  char work[QX_WORDBUF] = "";
+  const char *ending = "";
+  if (!word || pos < NOUN || pos > ADV) return nullptr;
+  std::size_t len = std::strlen(word);
+  if (len >= QX_WORDBUF) return nullptr;
+
+  if (char *base = exc_lookup(word, pos)) return base;
+  if (pos == ADV) return nullptr;
+  if (pos == NOUN) {
+    if (strend(word, "ful")) {
+      std::memcpy(work, word, len - 3);
+      work[len - 3] = '\0';
+      ending = "ful";
+    } else if (strend(word, "ss") || len < 3) {
+      return nullptr;
+    }
+  }
+  if (work[0] == '\0') std::memcpy(work, word, len + 1);
+
+  for (int rule = offsets[pos]; rule < offsets[pos] + cnts[pos]; ++rule) {
+    retval[0] = '\0';
+    append_bounded(retval, wordbase(work, rule));
+    if (std::strcmp(retval, work) != 0 && is_defined(retval, pos)) {
+      if (!append_bounded(retval, ending)) return nullptr;
+      return retval;
+    }
+  }
+  return nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,449 @@
+// Lexical records: index entries read from the index files (index_lookup and
+// the spelling-variant iterator getindex) and synset records read from the
+// data files (read_synset, parse_synset), with the functions that free them.
+// Line formats: see docs/database-format.md. Every malformed line gives null;
+// no line is ever read past its end or mistaken for the next one.
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "qxassert.h"
+#include "qxinternal.h"
+
+namespace {
+
+char msgbuf[QX_WORDBUF];     // this module's messages for display_message
+char dataline[QX_DATALINE];  // the data line parse_synset works on
+constexpr std::size_t kGlossMax = QX_LINEBUF - 2;  // gloss chars kept
+
+// Splits a line into blank- and newline-separated tokens without touching
+// it. Every read is bounded by the view, so a short line simply runs out.
+class Tokens {
+ public:
+  explicit Tokens(std::string_view line) : rest_(line) {}
+
+  // The next token, or an empty view when the line has no more.
+  std::string_view next() {
+    skip_separators();
+    std::size_t end = 0;
+    while (end < rest_.size() && !is_separator(rest_[end])) ++end;
+    std::string_view tok = rest_.substr(0, end);
+    rest_.remove_prefix(end);
+    return tok;
+  }
+
+  // Tokens left on the line; a count that announces more is malformed.
+  long remaining() const {
+    long n = 0;
+    bool in_token = false;
+    for (char c : rest_) {
+      if (is_separator(c)) {
+        in_token = false;
+      } else if (!in_token) {
+        in_token = true;
+        ++n;
+      }
+    }
+    return n;
+  }
+
+ private:
+  static bool is_separator(char c) { return c == ' ' || c == '\n'; }
+  void skip_separators() {
+    while (!rest_.empty() && is_separator(rest_.front()))
+      rest_.remove_prefix(1);
+  }
+  std::string_view rest_;
+};
+
+// A whole token read as a non-negative number no larger than max; -1 when
+// the token is empty, signed, not a number in that base, or too large.
+long parse_number(std::string_view tok, int base, long max = LONG_MAX) {
+  if (tok.empty()) return -1;
+  unsigned long value = 0;
+  const char *end = tok.data() + tok.size();
+  auto [ptr, ec] = std::from_chars(tok.data(), end, value, base);
+  if (ec != std::errc() || ptr != end ||
+      value > static_cast<unsigned long>(max))
+    return -1;
+  return static_cast<long>(value);
+}
+
+int parse_int(std::string_view tok, int base = 10) {
+  return static_cast<int>(parse_number(tok, base, INT_MAX));
+}
+
+// Reads a count and checks that the line still holds per_item tokens for
+// each of them; -1 when it does not.
+int parse_count(Tokens &toks, int per_item) {
+  int n = parse_int(toks.next());
+  if (n < 0 || n > toks.remaining() / per_item) return -1;
+  return n;
+}
+
+char *copy_token(std::string_view tok) {
+  char *s = static_cast<char *>(std::malloc(tok.size() + 1));
+  if (s) {
+    std::memcpy(s, tok.data(), tok.size());
+    s[tok.size()] = '\0';
+  }
+  return s;
+}
+
+// calloc that never asks for zero bytes, so an empty array is still a
+// valid allocation and its failure means what the assertion says.
+template <typename T>
+T *alloc_array(long n) {
+  return static_cast<T *>(std::calloc(n > 0 ? n : 1, sizeof(T)));
+}
+
+// The file slot of a part of speech (satellites live in the adjective
+// files); 0 for anything that names no file.
+int file_pos(int pos) {
+  if (pos == SATELLITE) return ADJ;
+  return pos >= NOUN && pos <= ADV ? pos : 0;
+}
+
+// Builds the entry from the index line; null when the line is malformed.
+IndexEntry *parse_index_line(std::string_view line) {
+  Tokens toks(line);
+  IndexEntry *idx =
+      static_cast<IndexEntry *>(std::calloc(1, sizeof(IndexEntry)));
+  QX_ASSERT(idx);
+  struct Release {  // frees the partial entry unless it is handed out
+    IndexEntry *p;
+    ~Release() {
+      if (p) free_index(p);
+    }
+  } guard{idx};
+
+  std::string_view wd = toks.next(), pos = toks.next();
+  if (pos.empty()) return nullptr;
+  idx->wd = copy_token(wd);
+  QX_ASSERT(idx->wd);
+  idx->pos = copy_token(pos);
+  QX_ASSERT(idx->pos);
+
+  if ((idx->polycount = parse_int(toks.next())) < 0) return nullptr;
+  int nptr = parse_count(toks, 1);
+  if (nptr < 0) return nullptr;
+  if (nptr > 0) {
+    idx->ptruse = alloc_array<int>(nptr);
+    QX_ASSERT(idx->ptruse);
+    idx->numptruse = nptr;
+    for (int i = 0; i < nptr; ++i) {
+      std::string symbol(toks.next());
+      idx->ptruse[i] = getptrtype(symbol.c_str());
+    }
+  }
+
+  bool tagged = std::strcmp(qxrelease, "1.6") == 0;
+  int nsenses = parse_int(toks.next());
+  if (nsenses < 0) return nullptr;
+  idx->taggedsenses = -1;
+  if (tagged && (idx->taggedsenses = parse_int(toks.next())) < 0)
+    return nullptr;
+  if (nsenses > toks.remaining()) return nullptr;
+  idx->offset = alloc_array<long>(nsenses);
+  QX_ASSERT(idx->offset);
+  idx->numsenses = nsenses;
+  for (int i = 0; i < nsenses; ++i)
+    if ((idx->offset[i] = parse_number(toks.next(), 10)) < 0) return nullptr;
+
+  guard.p = nullptr;
+  return idx;
+}
+
+// Iterator state of getindex: the entries of the variants not yet handed
+// out, and the slot to examine next.
+constexpr int kVariants = 5;
+IndexEntry *variant_slots[kVariants];
+int next_slot = 0;
+
+void release_variant_slots() {
+  for (IndexEntry *&slot : variant_slots) {
+    if (slot) free_index(slot);
+    slot = nullptr;
+  }
+}
+
+// The five spelling variants of a lowered word, in lookup order.
+void build_variants(const std::string &word, std::string (&out)[kVariants]) {
+  out[0] = word;
+  out[1] = out[2] = word;
+  for (char &c : out[1])
+    if (c == '_') c = '-';
+  for (char &c : out[2])
+    if (c == '-') c = '_';
+  out[3].clear();
+  out[4].clear();
+  for (char c : word) {
+    if (c != '_' && c != '-') out[3] += c;
+    if (c != '.') out[4] += c;
+  }
+}
+
+void start_variants(char *word, int pos) {
+  next_slot = 0;
+  release_variant_slots();
+  strtolower(word);
+  if (std::strlen(word) >= QX_WORDBUF) return;  // too long: found nowhere
+  std::string variants[kVariants];
+  build_variants(word, variants);
+  variant_slots[0] = index_lookup(variants[0].c_str(), pos);
+  for (int v = 1; v < kVariants; ++v)
+    if (variants[v] != variants[0])
+      variant_slots[v] = index_lookup(variants[v].c_str(), pos);
+}
+
+// Reads one line of fp into dataline. Returns its length, or -1 at end of
+// file and -2 for a line that does not fit with its terminator (the rest of
+// it is consumed, so the file is left at the start of the next line).
+long read_data_line(FILE *fp) {
+  long len = 0;
+  bool overlong = false;
+  int c;
+  while ((c = std::getc(fp)) != EOF) {
+    if (len < QX_DATALINE - 1)
+      dataline[len++] = static_cast<char>(c);
+    else
+      overlong = true;
+    if (c == '\n') break;
+  }
+  dataline[len] = '\0';
+  if (len == 0 && c == EOF) return -1;
+  return overlong ? -2 : len;
+}
+
+// Reads the words of a synset line; false when the line is malformed.
+bool parse_words(Tokens &toks, Synset *synptr, const char *word) {
+  int n = static_cast<int>(parse_number(toks.next(), 16, INT_MAX));
+  if (n < 1 || n > toks.remaining() / 2) return false;
+  synptr->words = alloc_array<char *>(n);
+  QX_ASSERT(synptr->words);
+  synptr->qxsns = alloc_array<int>(n);
+  QX_ASSERT(synptr->qxsns);
+  synptr->lexid = alloc_array<int>(n);
+  QX_ASSERT(synptr->lexid);
+  synptr->wordcount = n;
+  for (int i = 0; i < n; ++i) {
+    std::string_view tok = toks.next();
+    synptr->words[i] = copy_token(tok);
+    QX_ASSERT(synptr->words[i]);
+    if (word) {
+      std::string lowered(tok);
+      if (std::strcmp(strtolower(lowered.data()), word) == 0)
+        synptr->matchword = i + 1;
+    }
+    if ((synptr->lexid[i] = parse_int(toks.next(), 16)) < 0) return false;
+  }
+  return true;
+}
+
+// The source and target word numbers of a pointer: four hex digits.
+bool parse_word_numbers(std::string_view tok, int &from, int &to) {
+  if (tok.size() != 4) return false;
+  from = parse_int(tok.substr(0, 2), 16);
+  to = parse_int(tok.substr(2, 2), 16);
+  return from >= 0 && to >= 0;
+}
+
+bool parse_pointers(Tokens &toks, Synset *synptr, int pos) {
+  int n = parse_count(toks, 4);
+  if (n < 0) return false;
+  if (n == 0) return true;
+  synptr->ptrtyp = alloc_array<int>(n);
+  QX_ASSERT(synptr->ptrtyp);
+  synptr->ptroff = alloc_array<long>(n);
+  QX_ASSERT(synptr->ptroff);
+  synptr->ppos = alloc_array<int>(n);
+  QX_ASSERT(synptr->ppos);
+  synptr->pto = alloc_array<int>(n);
+  QX_ASSERT(synptr->pto);
+  synptr->pfrm = alloc_array<int>(n);
+  QX_ASSERT(synptr->pfrm);
+  synptr->numptrs = n;
+  bool pertainym = false;
+  for (int i = 0; i < n; ++i) {
+    std::string symbol(toks.next());
+    synptr->ptrtyp[i] = getptrtype(symbol.c_str());
+    if (pos == ADJ && synptr->adjtype == 0) {
+      if (synptr->ptrtyp[i] == ANTONYMPTR) synptr->adjtype = 1;
+      if (synptr->ptrtyp[i] == PERTAINPTR) pertainym = true;
+    }
+    if ((synptr->ptroff[i] = parse_number(toks.next(), 10)) < 0) return false;
+    std::string letter(toks.next());
+    synptr->ppos[i] = getpos(letter.c_str());
+    if (!parse_word_numbers(toks.next(), synptr->pfrm[i], synptr->pto[i]))
+      return false;
+  }
+  if (pos == ADJ && synptr->adjtype == 0 && pertainym) synptr->adjtype = 3;
+  return true;
+}
+
+bool parse_frames(Tokens &toks, Synset *synptr) {
+  int n = parse_count(toks, 3);
+  if (n < 0) return false;
+  synptr->frmid = alloc_array<int>(n);
+  QX_ASSERT(synptr->frmid);
+  synptr->frmto = alloc_array<int>(n);
+  QX_ASSERT(synptr->frmto);
+  synptr->numframes = n;
+  for (int f = 0; f < n; ++f) {
+    toks.next();  // the frame marker
+    synptr->frmid[f] = parse_int(toks.next());
+    synptr->frmto[f] = parse_int(toks.next());
+    // A frame number indexes frametext; anything beyond it is malformed.
+    if (synptr->frmid[f] < 0 || synptr->frmid[f] >= 40 || synptr->frmto[f] < 0)
+      return false;
+  }
+  return true;
+}
+
+// Joins the gloss tokens with single blanks and encloses them in
+// parentheses; a gloss beyond the buffer is cut, never overrun.
+char *join_gloss(Tokens &toks) {
+  std::string gloss;
+  for (std::string_view tok = toks.next(); !tok.empty(); tok = toks.next()) {
+    if (!gloss.empty()) gloss += ' ';
+    gloss.append(tok);
+    if (gloss.size() >= kGlossMax) break;
+  }
+  if (gloss.size() > kGlossMax) gloss.resize(kGlossMax);
+  return copy_token("(" + gloss + ")");
+}
+
+bool parse_fields(std::string_view line, long where, Synset *synptr, int pos,
+                  const char *word) {
+  Tokens toks(line);
+  synptr->fileoff = parse_number(toks.next(), 10);
+  if (synptr->fileoff != where) {
+    qx::report(msgbuf, sizeof msgbuf,
+               "Quorvex library error: no synset at location %ld\n", where);
+    return false;
+  }
+  synptr->lexfile = parse_int(toks.next());
+  // The file number indexes lexfiles (45 names).
+  if (synptr->lexfile < 0 || synptr->lexfile >= 45) return false;
+  std::string_view type = toks.next();
+  if (type.empty()) return false;
+  synptr->pos = copy_token(type);
+  QX_ASSERT(synptr->pos);
+  if (getsstype(synptr->pos) == SATELLITE) synptr->adjtype = 2;
+
+  if (!parse_words(toks, synptr, word)) return false;
+  if (!parse_pointers(toks, synptr, pos)) return false;
+  if (pos == VERB && !parse_frames(toks, synptr)) return false;
+
+  if (toks.next().empty()) return true;  // no separator: no gloss
+  synptr->defn = join_gloss(toks);
+  QX_ASSERT(synptr->defn);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+IndexEntry *index_lookup(const char *word, int pos) {
+  int fpos = file_pos(pos);
+  if (!word || fpos == 0) return nullptr;
+  std::size_t len = std::strlen(word);
+  // The empty key is that of header lines; overlong words are in no index.
+  if (len == 0 || len >= QX_WORDBUF) return nullptr;
+  if (!indexfps[fpos]) {
+    qx::report(msgbuf, sizeof msgbuf,
+               "Quorvex library error: %s indexfile not open\n",
+               partnames[fpos]);
+    return nullptr;
+  }
+  const char *line = bin_search(word, indexfps[fpos]);
+  if (!line) return nullptr;
+  return parse_index_line(line);
+}
+
+IndexEntry *getindex(char *word, int pos) {
+  if (word) start_variants(word, pos);
+  for (; next_slot < kVariants; ++next_slot) {
+    if (IndexEntry *idx = variant_slots[next_slot]) {
+      variant_slots[next_slot++] = nullptr;  // the caller owns it now
+      return idx;
+    }
+  }
+  return nullptr;
+}
+
+void free_index(IndexEntry *idx) {
+  QX_ASSERT(idx);
+  std::free(idx->wd);
+  std::free(idx->pos);
+  std::free(idx->ptruse);
+  std::free(idx->offset);
+  std::free(idx);
+}
+
+Synset *read_synset(int pos, long offset, const char *word) {
+  int fpos = file_pos(pos);
+  if (fpos == 0) return nullptr;
+  if (!datafps[fpos]) {
+    qx::report(msgbuf, sizeof msgbuf,
+               "Quorvex library error: %s datafile not open\n",
+               partnames[fpos]);
+    return nullptr;
+  }
+  if (offset < 0 || std::fseek(datafps[fpos], offset, SEEK_SET) != 0)
+    return nullptr;
+  return parse_synset(datafps[fpos], fpos, word);
+}
+
+Synset *parse_synset(FILE *fp, int pos, const char *word) {
+  if (!fp) return nullptr;
+  long where = std::ftell(fp);
+  long len = read_data_line(fp);
+  if (len < 0) return nullptr;  // end of file, or a line beyond the buffer
+
+  Synset *synptr = static_cast<Synset *>(std::calloc(1, sizeof(Synset)));
+  QX_ASSERT(synptr);
+  synptr->resulttype = -1;
+  // A NUL byte ends the line's text, as it would for any C string reader.
+  std::string_view line(dataline, std::strlen(dataline));
+  if (!parse_fields(line, where, synptr, file_pos(pos), word)) {
+    free_synset(synptr);
+    return nullptr;
+  }
+  return synptr;
+}
+
+void free_synset(Synset *synptr) {
+  if (!synptr) return;
+  std::free(synptr->pos);
+  if (synptr->words)
+    for (int i = 0; i < synptr->wordcount; ++i) std::free(synptr->words[i]);
+  std::free(synptr->words);
+  std::free(synptr->qxsns);
+  std::free(synptr->lexid);
+  std::free(synptr->ptrtyp);
+  std::free(synptr->ptroff);
+  std::free(synptr->ppos);
+  std::free(synptr->pto);
+  std::free(synptr->pfrm);
+  std::free(synptr->frmid);
+  std::free(synptr->frmto);
+  std::free(synptr->defn);
+  std::free(synptr->headword);
+  free_syns(synptr->targets);
+  std::free(synptr);
+}
+
+void free_syns(Synset *synptr) {
+  while (synptr) {
+    Synset *next = synptr->nextsyn;
+    free_synset(synptr);
+    synptr = next;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,224 @@
+// The structured search: findtheinfo_ds returns a web of Synset records
+// (each sense with the targets its pointers of one type lead to, followed
+// recursively down to a depth limit), and is_defined returns the mask of
+// search types that apply to a word. Both read only through the records of
+// search_records.cpp.
+#include <cstdlib>
+#include <cstring>
+
+#include "qxassert.h"
+#include "qxinternal.h"
+
+namespace {
+
+char msgbuf[QX_WORDBUF];     // this module's messages for display_message
+char senseword[QX_WORDBUF];  // the word getsearchsense looks up
+
+constexpr int kMaxDepth = 20;  // trace depth at which a cycle is assumed
+constexpr int kMaxForms = 5;   // slots of qxresults' per-variant arrays
+
+char *copy_string(const char *s) {
+  std::size_t n = std::strlen(s) + 1;
+  char *copy = static_cast<char *>(std::malloc(n));
+  if (copy) std::memcpy(copy, s, n);
+  return copy;
+}
+
+// Gives a satellite the first word of its head synset, the target of its
+// first similar-to pointer.
+void set_headword(Synset *synptr) {
+  for (int i = 0; i < synptr->numptrs; ++i) {
+    if (synptr->ptrtyp[i] != SIMILARPTR) continue;
+    Synset *head = read_synset(synptr->ppos[i], synptr->ptroff[i], "");
+    if (head) {
+      std::free(synptr->headword);
+      synptr->headword = copy_string(head->words[0]);
+      QX_ASSERT(synptr->headword);
+      synptr->headlexid = static_cast<short>(head->lexid[0]);
+      free_synset(head);
+    }
+    return;
+  }
+}
+
+// Links a sense's record into the result: after the last record of the
+// same variant, or as the first record of a new variant's list.
+void append_sense(Synset *rec, Synset *&result, Synset *&last,
+                  bool new_variant) {
+  if (last) {
+    if (new_variant)
+      last->nextvariant = rec;
+    else
+      last->nextsyn = rec;
+  }
+  if (!result) result = rec;
+  last = rec;
+}
+
+}  // namespace
+
+extern "C" {
+
+Synset *findtheinfo_ds(char *word, int pos, int ptrtyp, int whichsense) {
+  qxresults.formcount = 0;
+  qxresults.sensesprinted = 0;
+  int depth = 0;
+  Synset *result = nullptr, *last = nullptr;
+  // A null word would continue another caller's getindex iteration.
+  if (!word) {
+    qxresults.synsetresult = nullptr;
+    return nullptr;
+  }
+
+  for (IndexEntry *idx = getindex(word, pos); idx;
+       idx = getindex(nullptr, pos)) {
+    bool new_variant = true;
+    if (ptrtyp < 0) {
+      ptrtyp = -ptrtyp;
+      depth = 1;
+    }
+    if (qxresults.formcount < kMaxForms) {
+      qxresults.formsenses[qxresults.formcount] = idx->numsenses;
+      qxresults.formprinted[qxresults.formcount] = 0;
+    }
+    qxresults.textresult = nullptr;
+    qxresults.synsetresult = nullptr;
+
+    for (int s = 1; s <= idx->numsenses; ++s) {
+      sense = s - 1;
+      if (whichsense != 0 && whichsense != s) continue;
+      // A sense whose line cannot be read has no place in the web.
+      if (Synset *rec = read_synset(pos, idx->offset[s - 1], idx->wd)) {
+        append_sense(rec, result, last, new_variant);
+        new_variant = false;
+        rec->resulttype = ptrtyp;
+        rec->targets = traceptrs_ds(rec, ptrtyp, pos, depth);
+      }
+      if (whichsense == s) break;
+    }
+    free_index(idx);
+    ++qxresults.formcount;
+  }
+  qxresults.synsetresult = result;
+  return result;
+}
+
+Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
+  if (!synptr) return nullptr;
+  if (getsstype(synptr->pos) == SATELLITE) set_headword(synptr);
+
+  Synset *head = nullptr, *tail = nullptr;
+  for (int i = 0; i < synptr->numptrs; ++i) {
+    if (synptr->ptrtyp[i] != ptrtyp) continue;
+    if (synptr->pfrm[i] != 0 && synptr->pfrm[i] != synptr->matchword) continue;
+    Synset *target = read_synset(synptr->ppos[i], synptr->ptroff[i], "");
+    if (!target) continue;
+    target->resulttype = ptrtyp;
+    for (int j = 1; j <= target->wordcount; ++j)
+      target->qxsns[j - 1] = getsearchsense(target, j);
+    if (tail)
+      tail->nextsyn = target;
+    else
+      head = target;
+    tail = target;
+    if (depth != 0) {
+      // Past the limit the counter is -1, so each remaining target is
+      // traced once more at depth 0, which reads its targets and stops.
+      depth = depthcheck(depth, target);
+      target->targets =
+          traceptrs_ds(target, ptrtyp, getpos(target->pos), depth + 1);
+    }
+  }
+  return head;
+}
+
+int depthcheck(int depth, Synset *synptr) {
+  if (depth >= kMaxDepth) {
+    qx::report(msgbuf, sizeof msgbuf,
+               "Quorvex library error: Error Cycle detected\n   %s\n",
+               synptr && synptr->wordcount > 0 ? synptr->words[0] : "");
+    return -1;
+  }
+  return depth;
+}
+
+int getsearchsense(Synset *synptr, int whichword) {
+  if (!synptr || whichword < 1 || whichword > synptr->wordcount) return 0;
+  const char *stored = synptr->words[whichword - 1];
+  std::size_t len = std::strlen(stored);
+  if (len >= sizeof senseword) return 0;  // longer than any indexed word
+  std::memcpy(senseword, stored, len + 1);
+  strsubst(senseword, ' ', '_');
+  strtolower(senseword);
+
+  IndexEntry *idx = index_lookup(senseword, getpos(synptr->pos));
+  if (!idx) return 0;
+  int found = 0;
+  for (int k = 0; k < idx->numsenses; ++k) {
+    if (idx->offset[k] == synptr->fileoff) {
+      found = k + 1;
+      break;
+    }
+  }
+  free_index(idx);
+  return found;
+}
+
+unsigned int is_defined(char *word, int pos) {
+  qxresults.sensesprinted = 0;
+  qxresults.formcount = 0;
+  qxresults.textresult = nullptr;
+  qxresults.synsetresult = nullptr;
+  unsigned int mask = 0;
+  if (!word) return 0;  // a null word would continue another iteration
+
+  for (IndexEntry *idx = getindex(word, pos); idx;
+       idx = getindex(nullptr, pos)) {
+    if (qxresults.formcount < kMaxForms)
+      qxresults.formsenses[qxresults.formcount] = idx->numsenses;
+    mask |= 0x30300020u;  // similar-to, synonyms, familiarity, grep, overview
+    for (int i = 0; i < idx->numptruse; ++i) {
+      int t = idx->ptruse[i];
+      mask |= 1u << (static_cast<unsigned>(t) % 32);
+      if (pos == NOUN && t >= MEMBERHOLOPTR && t <= PARTHOLOPTR)
+        mask |= 1u << HOLONYMPTR;
+      if (pos == NOUN && t >= MEMBERMEROPTR && t <= PARTMEROPTR)
+        mask |= 1u << MERONYMPTR;
+      if (pos == ADJ && t == SIMILARPTR) mask |= 1u << ANTONYMPTR;
+    }
+    if (pos == NOUN) {
+      mask |= 1u << RELATIVESSEARCH;
+      if (HasHoloMero(idx, HMERONYMSEARCH)) mask |= 1u << HMERONYMSEARCH;
+      if (HasHoloMero(idx, HHOLONYMSEARCH)) mask |= 1u << HHOLONYMSEARCH;
+      if (mask & (1u << HYPERNYMPTR)) mask |= 1u << COORDSEARCH;
+    } else if (pos == VERB) {
+      mask |= 1u << RELATIVESSEARCH;
+    }
+    free_index(idx);
+    ++qxresults.formcount;
+  }
+  return mask;
+}
+
+int HasHoloMero(IndexEntry *idx, int searchtype) {
+  if (!idx) return 0;
+  int base = searchtype == HMERONYMSEARCH ? MEMBERMEROPTR : MEMBERHOLOPTR;
+  int found = 0;
+  for (int s = 0; s < idx->numsenses; ++s) {
+    Synset *synptr = read_synset(NOUN, idx->offset[s], "");
+    if (!synptr) continue;
+    found += HasPtr(synptr, base) + HasPtr(synptr, base + 1) +
+             HasPtr(synptr, base + 2);
+    free_synset(synptr);
+  }
+  return found;
+}
+
+int HasPtr(Synset *synptr, int ptrtyp) {
+  if (!synptr) return 0;
+  for (int i = 0; i < synptr->numptrs; ++i)
+    if (synptr->ptrtyp[i] == ptrtyp) return 1;
+  return 0;
+}
+
+}  // extern "C"
