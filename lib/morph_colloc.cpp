@@ -1,0 +1,227 @@
+// Base forms of collocations and phrasal verbs: morphstr hands out the base
+// forms of a multi-word string one per call (whole-string exception, whole-
+// string rules, phrasal-verb analysis, then word by word); hasprep and
+// morphprep find and reduce a verb followed by one of fifteen prepositions.
+// Built on the single-word morphology of morph.cpp.
+#include <cstring>
+#include <string_view>
+
+#include "qxinternal.h"
+
+namespace {
+
+// A fixed 256-byte string that refuses, rather than cuts, what does not fit:
+// a cut collocation would name a different word.
+class WordBuf {
+ public:
+  explicit WordBuf(char *buf) : buf_(buf) { buf_[0] = '\0'; }
+  bool append(std::string_view s) {
+    std::size_t have = std::strlen(buf_);
+    if (have + s.size() >= QX_WORDBUF) return false;
+    std::memcpy(buf_ + have, s.data(), s.size());
+    buf_[have + s.size()] = '\0';
+    return true;
+  }
+  bool assign(std::string_view s) {
+    buf_[0] = '\0';
+    return append(s);
+  }
+
+ private:
+  char *buf_;
+};
+
+// The prepositions that mark a phrasal verb, each with its length.
+constexpr std::string_view kPrepositions[] = {
+    "to",   "at",   "of",   "on",   "off",  "in",    "out",     "up",
+    "down", "from", "with", "into", "for",  "about", "between",
+};
+static_assert(sizeof kPrepositions / sizeof kPrepositions[0] == 15);
+
+constexpr int kFirstVerbRule = 6;
+constexpr int kVerbRules = 8;
+
+// The iteration of morphstr. svcnt 1 means "continue the exception
+// iteration"; any other value means "look str up in the exception list once
+// more". svprep is non-zero after a phrasal-verb result, and finished after
+// a refused string: either way the next call ends the iteration.
+char str[QX_WORDBUF];
+char searchstr[QX_WORDBUF];
+int svcnt = 0;
+int svprep = 0;
+bool finished = false;
+
+char prep_retval[QX_WORDBUF];  // morphprep's result
+
+bool differs(const char *a, const char *b) { return std::strcmp(a, b) != 0; }
+
+// Reduces each word of str in turn and joins the results with the separator
+// that followed each word. False when the joined form does not fit.
+bool reduce_word_by_word(int pos, int words) {
+  WordBuf out(searchstr);
+  const char *p = str;
+  for (int i = 0; i < words; ++i) {
+    const char *sep = nullptr;
+    if (i + 1 < words) {
+      const char *us = std::strchr(p, '_');
+      const char *hy = std::strchr(p, '-');
+      sep = (us && (!hy || us < hy)) ? us : hy;
+    }
+    std::size_t len = sep ? static_cast<std::size_t>(sep - p) : std::strlen(p);
+    char word[QX_WORDBUF];
+    std::memcpy(word, p, len);  // a piece of str, so it fits
+    word[len] = '\0';
+    const char *base = morphword(word, pos);
+    if (!out.append(base ? base : word)) return false;
+    if (!sep) break;
+    if (!out.append(std::string_view(sep, 1))) return false;
+    p = sep + 1;
+  }
+  return true;
+}
+
+char *first_call(const char *origstr, int pos) {
+  svprep = 0;
+  const std::size_t len = std::strlen(origstr);
+  finished = len >= QX_WORDBUF;
+  if (finished) {
+    str[0] = searchstr[0] = '\0';
+    return nullptr;
+  }
+  std::memmove(str, origstr, len + 1);  // origstr may be an earlier result
+  searchstr[0] = '\0';
+  strtolower(strsubst(str, ' ', '_'));
+  const int words = cntwords(str, '_');
+
+  if (char *base = exc_lookup(str, pos); base && differs(base, str)) {
+    svcnt = 1;
+    return base;
+  }
+  if (pos != VERB) {
+    if (char *base = morphword(str, pos); base && differs(base, str))
+      return base;
+  }
+  if (pos == VERB && words > 1) {
+    if (int prep = hasprep(str, words)) {
+      svprep = prep;
+      return morphprep(str);
+    }
+  }
+  svcnt = cntwords(str, '-');
+  if (!reduce_word_by_word(pos, svcnt)) return nullptr;
+  if (differs(searchstr, str) && is_defined(searchstr, pos)) return searchstr;
+  return nullptr;
+}
+
+char *later_call(int pos) {
+  if (finished) return nullptr;
+  if (svprep) {
+    svprep = 0;
+    return nullptr;
+  }
+  if (svcnt == 1) return exc_lookup(nullptr, pos);
+  svcnt = 1;
+  char *base = exc_lookup(str, pos);
+  return base && differs(base, str) ? base : nullptr;
+}
+
+// Builds head + tail into prep_retval and asks the verb index about it.
+bool defined_verb(std::string_view head, std::string_view tail) {
+  WordBuf out(prep_retval);
+  return out.append(head) && out.append(tail) && is_defined(prep_retval, VERB);
+}
+
+// Tries a verb base with the rest of the phrase, then with the changed end.
+bool try_base(std::string_view base, std::string_view rest,
+              const char *changed_end) {
+  return defined_verb(base, rest) ||
+         (changed_end && defined_verb(base, changed_end));
+}
+
+bool plain_word(std::string_view w) {
+  for (char c : w)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+          (c >= '0' && c <= '9')))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+char *morphstr(const char *origstr, int pos) {
+  if (pos == SATELLITE) pos = ADJ;
+  if (pos < NOUN || pos > ADV) return nullptr;
+  return origstr ? first_call(origstr, pos) : later_call(pos);
+}
+
+// Word numbers count from 1; the first word is the verb and never tested.
+int hasprep(const char *s, int wdcnt) {
+  if (!s) return 0;
+  for (int wdnum = 2; wdnum <= wdcnt; ++wdnum) {
+    s = std::strchr(s, '_');
+    if (!s) return 0;
+    ++s;
+    std::string_view rest(s);
+    for (std::string_view prep : kPrepositions) {
+      if (rest.substr(0, prep.size()) != prep) continue;
+      if (rest.size() == prep.size() || rest[prep.size()] == '_') return wdnum;
+    }
+  }
+  return 0;
+}
+
+char *morphprep(const char *s) {
+  if (!s) return nullptr;
+  const std::string_view phrase(s);
+  const std::size_t first = phrase.find('_');
+  if (first == std::string_view::npos || phrase.size() >= QX_WORDBUF)
+    return nullptr;
+  const std::size_t last = phrase.rfind('_');
+  const std::string_view verb = phrase.substr(0, first);
+  const std::string_view rest = phrase.substr(first);
+
+  // With three words or more the last one may be a plural noun: the
+  // "changed end" puts it into its base form.
+  char end_buf[QX_WORDBUF];
+  const char *changed_end = nullptr;
+  if (first != last) {
+    char last_word[QX_WORDBUF];
+    std::string_view lw = phrase.substr(last + 1);
+    std::memcpy(last_word, lw.data(), lw.size());
+    last_word[lw.size()] = '\0';
+    if (const char *base = morphword(last_word, NOUN)) {
+      WordBuf end(end_buf);
+      if (end.append(phrase.substr(first, last + 1 - first)) && end.append(base))
+        changed_end = end_buf;
+    }
+  }
+  if (!plain_word(verb)) return nullptr;
+
+  char verb_buf[QX_WORDBUF];
+  std::memcpy(verb_buf, verb.data(), verb.size());
+  verb_buf[verb.size()] = '\0';
+
+  // Only the first base form of the exception line is used.
+  if (const char *exc = exc_lookup(verb_buf, VERB); exc && differs(exc, verb_buf)) {
+    char base[QX_WORDBUF];
+    if (WordBuf(base).assign(exc) && try_base(base, rest, changed_end))
+      return prep_retval;
+  }
+  for (int rule = kFirstVerbRule; rule < kFirstVerbRule + kVerbRules; ++rule) {
+    char base[QX_WORDBUF];
+    WordBuf(base).assign(wordbase(verb_buf, rule));
+    if (differs(base, verb_buf) && try_base(base, rest, changed_end))
+      return prep_retval;
+  }
+  // No verb base fits: the verb with its noun base at the end, untested.
+  if (changed_end) {
+    WordBuf out(prep_retval);
+    if (out.append(verb) && out.append(changed_end) && differs(prep_retval, s))
+      return prep_retval;
+  }
+  return nullptr;
+}
+
+}  // extern "C"

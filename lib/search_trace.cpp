@@ -1,0 +1,243 @@
+// Pointer traces of the text searches: one relation followed from a sense,
+// recursively on request; coordinate terms; parts inherited through the
+// hypernyms; the whole-hierarchy meronym and holonym searches; adjective
+// antonyms; and the small public entries do_trace and in_qx.
+#include <cstdio>
+
+#include "search_text.h"
+
+namespace {
+
+// Result length just after the last holonym or meronym line; the inherited
+// part trace cuts its hypernym lines back to it.
+std::size_t lastholomero = 0;
+
+constexpr const char *similar = "        => ";
+
+// A pointer applies when it leaves the whole synset or the searched word.
+bool applies(const Synset *s, int i) {
+  return s->pfrm[i] == 0 || s->pfrm[i] == s->matchword;
+}
+
+// A trace ends when the host interrupted the search, or when the result is
+// full: every later line would be dropped, so going deeper only costs time.
+bool stop_tracing(const Synset *s) {
+  return abortsearch || qx::result_overflowed() || s == nullptr;
+}
+
+void header_once(Synset *s) {
+  if (prflag == 0) {
+    printsns(s, sense + 1);
+    prflag = 1;
+  }
+}
+
+bool holo_mero(int type) {
+  return type >= MEMBERHOLOPTR && type <= PARTMEROPTR;
+}
+
+const char *pos_name(int pos) {
+  return pos >= 1 && pos <= NUMPARTS ? partnames[pos] : "";
+}
+
+// The head text of a trace line for pointer i of s.
+const char *trace_head(char *buf, std::size_t size, const Synset *s, int i,
+                       int type, int pos) {
+  switch (type) {
+    case MEMBERHOLOPTR:
+      return "   MEMBER OF: ";
+    case SUBSTANCEHOLOPTR:
+      return "   SUBSTANCE OF: ";
+    case PARTHOLOPTR:
+      return "   PART OF: ";
+    case MEMBERMEROPTR:
+      return "   HAS MEMBER: ";
+    case SUBSTANCEMEROPTR:
+      return "   HAS SUBSTANCE: ";
+    case PARTMEROPTR:
+      return "   HAS PART: ";
+    case PARTICIPLEPTR:
+      return "Participle of verb ";
+    case PERTAINPTR:
+      std::snprintf(buf, size,
+                    pos == ADV ? "Derived from %s " : "Pertains to %s ",
+                    pos_name(s->ppos[i]));
+      return buf;
+    default:
+      return "=> ";
+  }
+}
+
+// The two lines of a pertainym or participle pointer aimed at one word of
+// target: that word with its sense number, then the whole synset.
+void trace_word_target(const char *head, Synset *target, int wordnum, int type,
+                       int pos) {
+  char tail[48];
+  std::snprintf(tail, sizeof tail, " (Sense %d)\n",
+                getsearchsense(target, wordnum));
+  printsynset(head, target, tail, 0, wordnum, 0, 1);
+  bool adverb_pertainym = type == PERTAINPTR && pos == ADV;
+  int antflag = 1;
+  if (adverb_pertainym) antflag = getsstype(target->pos) != SATELLITE;
+  printsynset("      =>", target, "\n", 1, 0, antflag, 1);
+  if (!adverb_pertainym) traceptrs(target, HYPERNYMPTR, getpos(target->pos), 0);
+}
+
+Synset *read_target(const Synset *s, int i) {
+  return read_synset(s->ppos[i], s->ptroff[i], "");
+}
+
+}  // namespace
+
+extern "C" {
+
+void traceptrs(Synset *synptr, int ptrtyp, int pos, int depth) {
+  interface_doevents();
+  if (stop_tracing(synptr)) return;
+  int extra = 0;
+  if (ptrtyp < 0) {
+    ptrtyp = -ptrtyp;
+    extra = 2;
+  }
+  for (int i = 0; i < synptr->numptrs; ++i) {
+    if (synptr->ptrtyp[i] != ptrtyp || !applies(synptr, i)) continue;
+    Synset *target = read_target(synptr, i);
+    if (target == nullptr) continue;
+    header_once(synptr);
+    printspaces(1, depth + extra);
+    char headbuf[64];
+    const char *head =
+        trace_head(headbuf, sizeof headbuf, synptr, i, ptrtyp, pos);
+    int wordnum = synptr->pto[i];
+    bool to_word = (ptrtyp == PARTICIPLEPTR || ptrtyp == PERTAINPTR) &&
+                   wordnum > 0 && wordnum <= target->wordcount;
+    if (to_word)
+      trace_word_target(head, target, wordnum, ptrtyp, pos);
+    else
+      printsynset(head, target, "\n", 1, 0, 1, 1);
+    if (holo_mero(ptrtyp)) lastholomero = qx::result_length();
+    if (depth != 0) {
+      depth = depthcheck(depth, target);
+      traceptrs(target, ptrtyp, getpos(target->pos), depth + 1);
+    }
+    free_synset(target);
+  }
+}
+
+void tracecoords(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
+  interface_doevents();
+  if (stop_tracing(synptr)) return;
+  for (int i = 0; i < synptr->numptrs; ++i) {
+    if (synptr->ptrtyp[i] != HYPERNYMPTR || !applies(synptr, i)) continue;
+    Synset *target = read_target(synptr, i);
+    if (target == nullptr) continue;
+    header_once(synptr);
+    printspaces(2, depth);
+    printsynset("-> ", target, "\n", 1, 0, 0, 1);
+    int targetpos = getpos(target->pos);
+    traceptrs(target, ptrtyp, targetpos, depth);
+    if (depth != 0) {
+      depth = depthcheck(depth, target);
+      tracecoords(target, ptrtyp, targetpos, depth + 1);
+    }
+    free_synset(target);
+  }
+}
+
+void traceinherit(Synset *synptr, int ptrbase, int /*pos*/, int depth) {
+  interface_doevents();
+  if (stop_tracing(synptr)) return;
+  for (int i = 0; i < synptr->numptrs; ++i) {
+    if (synptr->ptrtyp[i] != HYPERNYMPTR || !applies(synptr, i)) continue;
+    Synset *target = read_target(synptr, i);
+    if (target == nullptr) continue;
+    header_once(synptr);
+    printspaces(3, depth);
+    printsynset("=> ", target, "\n", 1, 0, 0, 1);
+    traceptrs(target, ptrbase, NOUN, depth);
+    traceptrs(target, ptrbase + 1, NOUN, depth);
+    traceptrs(target, ptrbase + 2, NOUN, depth);
+    if (depth != 0) {
+      depth = depthcheck(depth, target);
+      traceinherit(target, ptrbase, getpos(target->pos), depth + 1);
+    }
+    free_synset(target);
+  }
+  // Hypernym lines stay only when a part line was written after them.
+  qx::result_truncate(lastholomero);
+}
+
+void partsall(Synset *synptr, int ptrtyp) {
+  if (synptr == nullptr) return;
+  int base = ptrtyp == HMERONYMSEARCH ? MEMBERMEROPTR : MEMBERHOLOPTR;
+  int found = 0;
+  for (int type = base; type < base + 3; ++type) {
+    if (HasPtr(synptr, type)) {
+      traceptrs(synptr, type, NOUN, 1);
+      ++found;
+    }
+    interface_doevents();
+    if (abortsearch) return;
+  }
+  if (ptrtyp == HMERONYMSEARCH && found > 0) {
+    lastholomero = qx::result_length();
+    traceinherit(synptr, MEMBERMEROPTR, NOUN, 1);
+  }
+}
+
+void traceadjant(Synset *synptr) {
+  if (synptr == nullptr || (synptr->adjtype != 1 && synptr->adjtype != 2))
+    return;
+  printsns(synptr, sense + 1);
+  printbuffer("\n");
+  bool indirect = synptr->adjtype == 2;
+  Synset *head = synptr;
+  if (indirect) {
+    head = nullptr;
+    for (int i = 0; i < synptr->numptrs && head == nullptr; ++i) {
+      if (synptr->ptrtyp[i] == SIMILARPTR)
+        head = read_synset(ADJ, synptr->ptroff[i], "");
+    }
+    // A satellite without a readable head has no antonyms to show.
+    if (head == nullptr) return;
+  }
+  for (int i = 0; i < head->numptrs; ++i) {
+    if (head->ptrtyp[i] != ANTONYMPTR) continue;
+    if (!indirect && head->pfrm[i] != head->matchword) continue;
+    Synset *ant = read_synset(ADJ, head->ptroff[i], "");
+    if (ant == nullptr) continue;
+    if (indirect) {
+      printantsynset(ant, "\n", 2, 1);
+    } else {
+      printsynset("", ant, "\n", 1, 0, 1, 1);
+      for (int j = 0; j < ant->numptrs; ++j) {
+        if (ant->ptrtyp[j] != SIMILARPTR) continue;
+        Synset *sim = read_synset(ADJ, ant->ptroff[j], "");
+        if (sim == nullptr) continue;
+        printsynset(similar, sim, "\n", 1, 0, 0, 1);
+        free_synset(sim);
+      }
+    }
+    free_synset(ant);
+  }
+  if (head != synptr) free_synset(head);
+}
+
+char *do_trace(Synset *synptr, int ptrtyp, int pos, int depth) {
+  qx::result_clear();
+  traceptrs(synptr, ptrtyp, pos, depth);
+  return qx::result_text();
+}
+
+unsigned int in_qx(const char *word, int pos) {
+  if (word == nullptr || pos < 0 || pos > NUMPARTS) return 0;
+  unsigned int found = 0;
+  for (int p = 1; p <= NUMPARTS; ++p) {
+    if (pos != 0 && p != pos) continue;
+    if (indexfps[p] != nullptr && bin_search(word, indexfps[p]) != nullptr)
+      found |= 1u << p;
+  }
+  return found;
+}
+
+}  // extern "C"

@@ -1,0 +1,1 @@
+animal1 entity1

@@ -1,0 +1,365 @@
+// qxdb build: exact bytes of a small hand-verified database (offsets,
+// reverse pointers, lexicographer ids, sense order, sense keys of heads and
+// satellites, sorted exception and example files), release 1.5, determinism,
+// replacement of an old database, and one case per source error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fixture.h"
+#include "qxdb/qxdb_run.h"
+
+namespace {
+
+using qxdbtest::run_qxdb;
+
+const std::string kNotice =
+    "  1 A file of the Quorvex lexical database of English, compiled by qxdb\n"
+    "  2 from a lexicon source. Do not edit it by hand: edit the source and\n"
+    "  3 compile it again. Its line format is described in\n"
+    "  4 docs/database-format.md.\n";
+
+class BuildSmall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qxdbtest::Run r = run_qxdb(
+        {"build", qxdbtest::source_dir("small"), "-o", tmp.file("dict")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    files = qxdbtest::read_dir(tmp.file("dict"));
+  }
+  qxtest::TempDir tmp;
+  std::map<std::string, std::string> files;
+};
+
+TEST_F(BuildSmall, WritesExactlyTheDatabaseFiles) {
+  std::vector<std::string> names;
+  for (const auto &f : files) names.push_back(f.first);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "adj.dat", "adj.exc", "adj.idx", "adv.dat", "adv.exc",
+                       "adv.idx", "cousin.exc", "cousin.tps", "noun.dat",
+                       "noun.exc", "noun.idx", "sense.idx", "sentidx.vrb",
+                       "sents.vrb", "verb.dat", "verb.exc", "verb.idx"}));
+  // Nothing is left behind beside the target.
+  int entries = 0;
+  for (const auto &e : std::filesystem::directory_iterator(tmp.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(BuildSmall, NounDataHasOffsetsReversePointersAndLexids) {
+  EXPECT_EQ(files["noun.dat"],
+            kNotice +
+                "00000226 03 n 01 entity 0 002 ~ 00000314 n 0000 ~ 00000436 n "
+                "0000 | that which exists  \n"
+                "00000314 03 n 02 animal 0 beast 0 003 @ 00000226 n 0000 ~ "
+                "00000524 n 0000 ~ 00000616 n 0000 | a living thing that "
+                "moves  \n"
+                "00000436 03 n 01 cold 0 002 @ 00000226 n 0000 = 00000226 a "
+                "0000 | the absence of heat  \n"
+                "00000524 05 n 02 dog 0 Canis_familiaris 0 001 @ 00000314 n "
+                "0000 | a tame wolf-like animal  \n"
+                "00000616 05 n 01 dog 1 002 @ 00000314 n 0000 #m 00000703 n "
+                "0000 | a worthless person  \n"
+                "00000703 05 n 01 pack 0 001 %m 00000616 n 0000 | a group of "
+                "hunting animals  \n");
+}
+
+TEST_F(BuildSmall, IndexOrdersSensesByCountAndListsPointerTypes) {
+  EXPECT_EQ(files["noun.idx"], kNotice +
+                                   "animal n 1 2 @ ~ 1 1 00000314  \n"
+                                   "beast n 1 2 @ ~ 1 0 00000314  \n"
+                                   "canis_familiaris n 1 1 @ 1 0 00000524  \n"
+                                   "cold n 1 2 @ = 1 1 00000436  \n"
+                                   "dog n 2 2 @ #m 2 2 00000616 00000524  \n"
+                                   "entity n 1 1 ~ 1 1 00000226  \n"
+                                   "pack n 1 1 %m 1 0 00000703  \n");
+  // Word-level pointers count only for their own word: "tepid" and "warm"
+  // share the satellite, and only "hot" has the antonym.
+  EXPECT_EQ(files["adj.idx"], kNotice +
+                                  "cold a 1 1 ! 1 0 00000337  \n"
+                                  "hot a 1 3 ! & = 1 1 00000226  \n"
+                                  "tepid a 1 1 & 1 0 00000412  \n"
+                                  "warm a 1 1 & 1 1 00000412  \n");
+}
+
+TEST_F(BuildSmall, AdjectivesAdverbsAndVerbs) {
+  EXPECT_EQ(files["adj.dat"],
+            kNotice +
+                "00000226 00 a 01 hot 0 003 ! 00000337 a 0101 & 00000412 s "
+                "0000 = 00000436 n 0000 | having a high temperature  \n"
+                "00000337 00 a 01 cold 0 001 ! 00000226 a 0101 | having a low "
+                "temperature  \n"
+                "00000412 00 s 02 warm(p) 0 tepid 0 001 & 00000226 a 0000 | "
+                "somewhat hot  \n");
+  EXPECT_EQ(files["adv.dat"], kNotice +
+                                  "00000226 02 r 01 hotly 0 001 \\ 00000226 "
+                                  "a 0101 | in a hot way  \n");
+  EXPECT_EQ(files["verb.dat"],
+            kNotice +
+                "00000226 38 v 02 run 0 sprint 0 000 03 + 02 00 + 22 00 + 08 "
+                "02 | move fast on foot  \n"
+                "00000311 38 v 01 walk 0 001 * 00000226 v 0000 00 | move on "
+                "foot at an easy pace  \n");
+}
+
+TEST_F(BuildSmall, SenseKeysOfHeadsAndSatellites) {
+  EXPECT_EQ(files["sense.idx"],
+            "animal%1:03:00:: 00000314 1 5\n"
+            "beast%1:03:00:: 00000314 1 0\n"
+            "canis_familiaris%1:05:00:: 00000524 1 0\n"
+            "cold%1:03:00:: 00000436 1 3\n"
+            "cold%3:00:00:: 00000337 1 0\n"
+            "dog%1:05:00:: 00000524 2 4\n"
+            "dog%1:05:01:: 00000616 1 7\n"
+            "entity%1:03:00:: 00000226 1 2\n"
+            "hot%3:00:00:: 00000226 1 9\n"
+            "hotly%4:02:00:: 00000226 1 0\n"
+            "pack%1:05:00:: 00000703 1 0\n"
+            "run%2:38:00:: 00000226 1 3\n"
+            "sprint%2:38:00:: 00000226 1 0\n"
+            "tepid%5:00:00:hot:00 00000412 1 0\n"
+            "walk%2:38:00:: 00000311 1 0\n"
+            "warm%5:00:00:hot:00 00000412 1 1\n");
+}
+
+TEST_F(BuildSmall, ExceptionCousinAndExampleFiles) {
+  EXPECT_EQ(files["noun.exc"], "beasties beast\ndogs dog\n");
+  EXPECT_EQ(files["verb.exc"], "");
+  EXPECT_EQ(files["cousin.tps"], "00000314 00000226\n");
+  // Written as dog2 dog1; keyed by the smaller offset.
+  EXPECT_EQ(files["cousin.exc"], "00000524 00000616\n");
+  EXPECT_EQ(files["sents.vrb"],
+            "1 The children %s across the yard\n2 They %s to the bus\n");
+  EXPECT_EQ(files["sentidx.vrb"], "run%2:38:00:: 1\nsprint%2:38:00:: 2\n");
+}
+
+TEST(QxdbBuild, Release15HasNoTaggedCountsNorExamples) {
+  qxtest::TempDir tmp;
+  qxdbtest::Run r = run_qxdb({"build", qxdbtest::source_dir("small"), "-o",
+                              tmp.file("dict"), "--release", "1.5"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto files = qxdbtest::read_dir(tmp.file("dict"));
+  EXPECT_EQ(files.count("sents.vrb"), 0u);
+  EXPECT_EQ(files.count("sentidx.vrb"), 0u);
+  EXPECT_NE(files["noun.idx"].find("dog n 2 2 @ #m 2 00000616 00000524  \n"),
+            std::string::npos);
+}
+
+TEST(QxdbBuild, SameSourceSameBytesAndOldDatabaseReplaced) {
+  qxtest::TempDir tmp;
+  std::string dict = tmp.file("dict");
+  std::filesystem::create_directories(dict);
+  qxtest::write_file(dict, "stale.txt", "left from before");
+  ASSERT_EQ(
+      run_qxdb({"build", qxdbtest::source_dir("small"), "-o", dict}).status, 0);
+  auto first = qxdbtest::read_dir(dict);
+  EXPECT_EQ(first.count("stale.txt"), 0u);
+  ASSERT_EQ(
+      run_qxdb({"build", qxdbtest::source_dir("small"), "-o", dict}).status, 0);
+  EXPECT_EQ(qxdbtest::read_dir(dict), first);
+}
+
+TEST(QxdbBuild, SenseOrderTiesKeepSourceOrderAndLexidsCountPerFile) {
+  qxtest::TempDir tmp;
+  qxdbtest::write_source(
+      tmp.file("src"), {{"noun.Tops",
+                         "synset a1\nwords: bank=2\ngloss: one\n\n"
+                         "synset a2\nwords: Bank=2, shore\ngloss: two\n\n"
+                         "synset a3\nwords: bank=5\ngloss: three\n"},
+                        {"noun.act", "synset b1\nwords: bank\ngloss: four\n"}});
+  qxdbtest::Run r =
+      run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto files = qxdbtest::read_dir(tmp.file("dict"));
+  // a3 (5) first, then a1 and a2 (2, in file order), then noun.act's b1 (0).
+  EXPECT_NE(files["noun.idx"].find(
+                "bank n 4 0 4 3 00000306 00000226 00000262 00000344  \n"),
+            std::string::npos)
+      << files["noun.idx"];
+  EXPECT_NE(files["noun.dat"].find("00000262 03 n 02 Bank 1 shore 0 000"),
+            std::string::npos);
+  EXPECT_NE(files["sense.idx"].find("bank%1:03:02:: 00000306 1 5\n"),
+            std::string::npos);
+  EXPECT_NE(files["sense.idx"].find("bank%1:04:00:: 00000344 4 0\n"),
+            std::string::npos);
+}
+
+TEST(QxdbBuild, BareNameMeansTheReferringFilesOwnSynset) {
+  qxtest::TempDir tmp;
+  const std::string x = "synset x1\nwords: x\ngloss: g\n\n";
+  qxdbtest::write_source(
+      tmp.file("src"),
+      {{"noun.Tops", x},
+       {"noun.act", x + "synset y1\nwords: y\ngloss: g\nhypernym: x1\n"}});
+  qxdbtest::Run r =
+      run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // noun.Tops:x1 is at 226 and noun.act:x1 at 257; y1 points to the latter.
+  EXPECT_NE(qxtest::read_file(tmp.file("dict/noun.dat"))
+                .find("00000306 04 n 01 y 0 001 @ 00000257 n 0000 | g  \n"),
+            std::string::npos);
+}
+
+struct BadSource {
+  const char *what;
+  std::map<std::string, std::string> files;
+  const char *message;  // expected after "qxdb: SRC/"
+};
+
+TEST(QxdbBuild, EachSourceErrorIsReportedAndNothingWritten) {
+  const std::string ok = "synset x1\nwords: x\ngloss: g\n\n";
+  const std::vector<BadSource> cases = {
+      {"undefined name",
+       {{"noun.Tops", ok + "synset y1\nwords: y\ngloss: g\nhypernym: z1\n"}},
+       "noun.Tops:8: undefined synset name 'z1'"},
+      {"ambiguous name",
+       {{"noun.Tops", ok},
+        {"noun.act", ok},
+        {"noun.animal", "synset y1\nwords: y\ngloss: g\nhypernym: x1\n"}},
+       "noun.animal:4: ambiguous synset name 'x1', defined in noun.Tops, "
+       "noun.act; write LEXFILE:x1"},
+      {"duplicate name",
+       {{"noun.Tops", ok + "synset x1\nwords: y\ngloss: g\n"}},
+       "noun.Tops:5: duplicate synset name 'x1' (first defined at line 1)"},
+      {"unknown relation",
+       {{"noun.Tops", ok + "synset y1\nwords: y\ngloss: g\nkin-of: x1\n"}},
+       "noun.Tops:8: unknown field 'kin-of'"},
+      {"frame number",
+       {{"verb.body", "synset v1\nwords: v\ngloss: g\nframes: 36\n"}},
+       "verb.body:4: frame number '36' outside 1 to 35"},
+      {"wrong part of speech",
+       {{"noun.Tops", ok},
+        {"verb.body", "synset v1\nwords: v\ngloss: g\nhypernym: x1\n"}},
+       "verb.body:4: 'hypernym' from a verb cannot lead to 'x1', a noun synset "
+       "of noun.Tops"},
+      {"satellite to satellite",
+       {{"adj.all",
+         "synset h1\nwords: h\ngloss: g\n\nsatellite s1\nwords: s\ngloss: g\n"
+         "similar-to: h1\n\nsatellite s2\nwords: t\ngloss: g\nsimilar-to: "
+         "s1\n"}},
+       "adj.all:13: similar-to of satellite 's2' must lead to a head "
+       "adjective, not to satellite 's1'"},
+      {"satellite without head",
+       {{"adj.all", "satellite s1\nwords: s\ngloss: g\n"}},
+       "adj.all:1: satellite 's1' has no similar-to head"},
+      {"satellite with two heads",
+       {{"adj.all",
+         "synset h1\nwords: h\ngloss: g\n\nsynset h2\nwords: i\ngloss: g\n\n"
+         "satellite s1\nwords: s\ngloss: g\nsimilar-to: h1, h2\n"}},
+       "adj.all:9: satellite 's1' has 2 similar-to heads (a satellite has "
+       "exactly one)"},
+      {"antonym not word-level",
+       {{"adj.all",
+         "synset h1\nwords: h\ngloss: g\nantonym: h2\n\nsynset h2\nwords: "
+         "i\ngloss: g\n"}},
+       "adj.all:4: 'antonym' links words: write WORD -> NAME/WORD"},
+      {"word not in synset",
+       {{"adj.all",
+         "synset h1\nwords: h\ngloss: g\nantonym: h -> h2/j\n\nsynset "
+         "h2\nwords: i\ngloss: g\n"}},
+       "adj.all:4: word 'j' is not in synset 'h2'"},
+      {"long word",
+       {{"noun.Tops",
+         "synset x1\nwords: " + std::string(256, 'w') + "\ngloss: g\n"}},
+       "noun.Tops:2: word 'wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...' is 256 "
+       "bytes long (at most 255)"},
+      {"long gloss",
+       {{"noun.Tops",
+         "synset x1\nwords: x\ngloss: " + std::string(3071, 'g') + "\n"}},
+       "noun.Tops:3: gloss is 3071 characters long (at most 3070)"},
+      {"duplicate exception",
+       {{"verb.exc", "went go\nran run\nwent wend\n"}},
+       "verb.exc:3: duplicate exception form 'went' (first at line 1)"},
+      {"exception line too long",
+       {{"noun.exc", "x " + std::string(254, 'b') + "\n"}},
+       "noun.exc:1: exception line is 257 bytes long (at most 255 with its "
+       "newline)"},
+      {"cousin pair of a verb",
+       {{"verb.body", "synset v1\nwords: v\ngloss: g\n"},
+        {"cousin.tps", "v1 v1\n"}},
+       "cousin.tps:1: a cousin pair cannot lead to 'v1', a verb synset of "
+       "verb.body"},
+      {"example without verb place",
+       {{"verb.body", "synset v1\nwords: v\ngloss: g\nexample: they do it\n"}},
+       "verb.body:4: an example needs exactly one %s for the verb and no other "
+       "%"},
+      {"field outside a block",
+       {{"noun.Tops", "words: x\n"}},
+       "noun.Tops:1: field outside a synset block"},
+      {"duplicate word",
+       {{"noun.Tops", "synset x1\nwords: Dog, dog\ngloss: g\n"}},
+       "noun.Tops:2: word 'dog' appears twice in synset 'x1'"},
+  };
+  for (const BadSource &c : cases) {
+    SCOPED_TRACE(c.what);
+    qxtest::TempDir tmp;
+    qxdbtest::write_source(tmp.file("src"), c.files);
+    qxdbtest::Run r =
+        run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("qxdb: " + tmp.file("src") + "/" + c.message),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("dict")));
+  }
+}
+
+TEST(QxdbBuild, AllErrorsOfARunAreListed) {
+  qxtest::TempDir tmp;
+  qxdbtest::write_source(
+      tmp.file("src"),
+      {{"noun.Tops", "synset x1\nwords: x\ngloss: g\nhypernym: a1, b1\n"},
+       {"noun.exc", "a b\na c\n"}});
+  qxdbtest::Run r =
+      run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("undefined synset name 'a1'"), std::string::npos);
+  EXPECT_NE(r.err.find("undefined synset name 'b1'"), std::string::npos);
+  EXPECT_NE(r.err.find("duplicate exception form 'a'"), std::string::npos);
+  EXPECT_NE(r.err.find("qxdb: 3 errors; nothing written"), std::string::npos);
+}
+
+TEST(QxdbBuild, ASourceWithoutLexicographerFilesIsRefused) {
+  qxtest::TempDir tmp;
+  qxdbtest::write_source(tmp.file("src"), {{"README", "notes\n"}, {"noun.animals", "typo\n"}});
+  qxdbtest::Run r = run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("qxdb: " + tmp.file("src") + ": no lexicographer files"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("noun.animals: warning: not a lexicographer file name"), std::string::npos);
+  EXPECT_EQ(run_qxdb({"build", tmp.file("nothing"), "-o", tmp.file("dict")}).status, 1);
+}
+
+TEST(QxdbBuild, AFailedBuildKeepsTheOldDatabase) {
+  qxtest::TempDir tmp;
+  std::string dict = tmp.file("dict");
+  ASSERT_EQ(
+      run_qxdb({"build", qxdbtest::source_dir("small"), "-o", dict}).status, 0);
+  auto before = qxdbtest::read_dir(dict);
+  qxdbtest::write_source(tmp.file("bad"),
+                         {{"noun.Tops", "synset x1\nwords: x\n"}});
+  EXPECT_EQ(run_qxdb({"build", tmp.file("bad"), "-o", dict}).status, 1);
+  EXPECT_EQ(qxdbtest::read_dir(dict), before);
+}
+
+TEST(QxdbBuild, UsageAndHelp) {
+  EXPECT_EQ(run_qxdb({}).status, 2);
+  EXPECT_EQ(run_qxdb({"frobnicate"}).status, 2);
+  qxdbtest::Run no_out = run_qxdb({"build", "src"});
+  EXPECT_EQ(no_out.status, 2);
+  EXPECT_EQ(no_out.err,
+            "qxdb: no -o DICT_DIR given; see 'qxdb build --help'\n");
+  EXPECT_EQ(run_qxdb({"build", "a", "-o", "b", "--release", "2.0"}).status, 2);
+  for (const char *cmd : {"build", "check", "synth", "stats"}) {
+    qxdbtest::Run h = run_qxdb({cmd, "--help"});
+    EXPECT_EQ(h.status, 0) << cmd;
+    EXPECT_NE(h.out.find(std::string("usage: qxdb ") + cmd), std::string::npos)
+        << cmd;
+  }
+  EXPECT_EQ(run_qxdb({"--help"}).status, 0);
+}
+
+}  // namespace
