@@ -33,8 +33,8 @@ class WordBuf {
 
 // The prepositions that mark a phrasal verb, each with its length.
 constexpr std::string_view kPrepositions[] = {
-    "to",   "at",   "of",   "on",   "off",  "in",    "out",     "up",
-    "down", "from", "with", "into", "for",  "about", "between",
+    "to",   "at",   "of",   "on",   "off", "in",    "out",     "up",
+    "down", "from", "with", "into", "for", "about", "between",
 };
 static_assert(sizeof kPrepositions / sizeof kPrepositions[0] == 15);
 
@@ -193,7 +193,8 @@ char *morphprep(const char *s) {
     last_word[lw.size()] = '\0';
     if (const char *base = morphword(last_word, NOUN)) {
       WordBuf end(end_buf);
-      if (end.append(phrase.substr(first, last + 1 - first)) && end.append(base))
+      if (end.append(phrase.substr(first, last + 1 - first)) &&
+          end.append(base))
         changed_end = end_buf;
     }
   }
@@ -204,7 +205,8 @@ char *morphprep(const char *s) {
   verb_buf[verb.size()] = '\0';
 
   // Only the first base form of the exception line is used.
-  if (const char *exc = exc_lookup(verb_buf, VERB); exc && differs(exc, verb_buf)) {
+  if (const char *exc = exc_lookup(verb_buf, VERB);
+      exc && differs(exc, verb_buf)) {
     char base[QX_WORDBUF];
     if (WordBuf(base).assign(exc) && try_base(base, rest, changed_end))
       return prep_retval;

@@ -14,10 +14,10 @@
 
 namespace {
 
-char msgbuf[QX_WORDBUF];        // this module's messages for display_message
-char strings[5][QX_WORDBUF];    // GetQXStr's variant forms
-char word[QX_WORDBUF];          // GetWORD's lemma
-char synset[QX_LINEBUF];        // FmtSynset's text
+char msgbuf[QX_WORDBUF];      // this module's messages for display_message
+char strings[5][QX_WORDBUF];  // GetQXStr's variant forms
+char word[QX_WORDBUF];        // GetWORD's lemma
+char synset[QX_LINEBUF];      // FmtSynset's text
 constexpr std::size_t kKeyBuf = 512;
 constexpr std::size_t kOffsetField = 12;
 
@@ -67,8 +67,10 @@ bool copy_field(std::string_view field, char *out, std::size_t size) {
 
 bool int_field(std::string_view field, int &out) {
   if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), out);
-  return ec == std::errc() && end == field.data() + field.size() && !field.empty();
+  auto [end, ec] =
+      std::from_chars(field.data(), field.data() + field.size(), out);
+  return ec == std::errc() && end == field.data() + field.size() &&
+         !field.empty();
 }
 
 // A line whose key or offset does not fit its field, or that lacks a
@@ -200,12 +202,13 @@ char *QXSnsToStr(IndexEntry *idx, int sense) {
     return nullptr;
   }
   char key[kKeyBuf];
-  int n = satellite
-              ? std::snprintf(key, sizeof key, "%s%%%-1.1d:%-2.2d:%-2.2d:%s:%-2.2d",
-                              idx->wd, SATELLITE, sptr->lexfile, sptr->lexid[w],
-                              sptr->headword, sptr->headlexid)
-              : std::snprintf(key, sizeof key, "%s%%%-1.1d:%-2.2d:%-2.2d::",
-                              idx->wd, pos, sptr->lexfile, sptr->lexid[w]);
+  int n = satellite ? std::snprintf(
+                          key, sizeof key, "%s%%%-1.1d:%-2.2d:%-2.2d:%s:%-2.2d",
+                          idx->wd, SATELLITE, sptr->lexfile, sptr->lexid[w],
+                          sptr->headword, sptr->headlexid)
+                    : std::snprintf(key, sizeof key,
+                                    "%s%%%-1.1d:%-2.2d:%-2.2d::", idx->wd, pos,
+                                    sptr->lexfile, sptr->lexid[w]);
   free_synset(sptr);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof key) return nullptr;
   char *copy = strdup(key);
@@ -216,7 +219,8 @@ char *QXSnsToStr(IndexEntry *idx, int sense) {
 SenseIndex *GetSenseIndex(const char *sensekey) {
   SenseLine line;
   if (!find_sense_line(sensekey, line)) return nullptr;
-  SenseIndex *snsidx = static_cast<SenseIndex *>(std::calloc(1, sizeof(SenseIndex)));
+  SenseIndex *snsidx =
+      static_cast<SenseIndex *>(std::calloc(1, sizeof(SenseIndex)));
   QX_ASSERT(snsidx);
   snsidx->sensekey = strdup(line.key);
   QX_ASSERT(snsidx->sensekey);
@@ -281,7 +285,7 @@ char *GetWORD(const char *sensekey) {
   if (!sensekey) return nullptr;
   std::string_view key(sensekey);
   std::string_view lemma = key.substr(0, key.find('%'));
-  if (lemma.size() >= sizeof word) lemma = {};
+  if (lemma.size() >= sizeof word) lemma = key.substr(0, 0);
   std::memcpy(word, lemma.data(), lemma.size());
   word[lemma.size()] = '\0';
   return word;

@@ -29,19 +29,19 @@ std::string entry(const std::string &w, char pos) {
 
 qxtest::Db colloc_db() {
   qxtest::Db db;
-  for (const char *w : {"attorney", "attorney_general", "mother", "pearl",
-                        "mother_of_pearl", "dog", "stick", "general",
-                        "dog_stick", "bank", "cake"})
+  for (const char *w :
+       {"attorney", "attorney_general", "mother", "pearl", "mother_of_pearl",
+        "dog", "stick", "general", "dog_stick", "bank", "cake"})
     db.index["noun"].push_back(entry(w, 'n'));
-  for (const char *w : {"walk", "look", "looke_for", "look_for", "look_after",
-                        "pick_up_stick", "go_for", "gaze_up", "gaze_upon",
-                        "re-do_up", "ma'am_up", "walk_into", "hold_up_banks",
-                        "hold_up_bank", "bake_up_cake", "bak_up_cakes",
-                        "bake_bread"})
+  for (const char *w :
+       {"walk", "look", "looke_for", "look_for", "look_after", "pick_up_stick",
+        "go_for", "gaze_up", "gaze_upon", "re-do_up", "ma'am_up", "walk_into",
+        "hold_up_banks", "hold_up_bank", "bake_up_cake", "bak_up_cakes",
+        "bake_bread"})
     db.index["verb"].push_back(entry(w, 'v'));
   db.index["adj"] = {entry("large", 'a'), entry("big_deal", 'a')};
-  db.exc["noun"] = {"men_of_letters man_of_letters men_of_letters",
-                    "feet foot", "dog_stick canine_rod"};
+  db.exc["noun"] = {"men_of_letters man_of_letters men_of_letters", "feet foot",
+                    "dog_stick canine_rod"};
   db.exc["verb"] = {"went go"};
   db.exc["adj"] = {"bigger big"};
   return db;
@@ -168,13 +168,13 @@ TEST(Hasprep, WholeWordsAfterTheFirst) {
     int words;
     int result;
   } cases[] = {
-      {"look_for", 2, 2},        {"look_upon", 2, 0},
-      {"run_into", 2, 2},        {"get_in", 2, 2},
-      {"put_up_with", 3, 2},     {"take_the_cake_to", 4, 4},
-      {"up_the_hill", 3, 0},     {"come_between", 2, 2},
+      {"look_for", 2, 2},          {"look_upon", 2, 0},
+      {"run_into", 2, 2},          {"get_in", 2, 2},
+      {"put_up_with", 3, 2},       {"take_the_cake_to", 4, 4},
+      {"up_the_hill", 3, 0},       {"come_between", 2, 2},
       {"fall_off_the_wall", 4, 2}, {"look_inside", 2, 0},
-      {"look_for", 1, 0},        {"look", 1, 0},
-      {"stand_up_", 3, 2},       {nullptr, 2, 0},
+      {"look_for", 1, 0},          {"look", 1, 0},
+      {"stand_up_", 3, 2},         {nullptr, 2, 0},
   };
   for (const auto &c : cases)
     EXPECT_EQ(hasprep(c.s, c.words), c.result) << (c.s ? c.s : "<null>");

@@ -28,7 +28,8 @@ qxtest::Db sense_db() {
   db.data["noun"] = {
       {"pad", "@self 03 n 01 pad 0 000 | nothing"},
       {"animal", "@self 05 n 01 animal 0 000 | a living creature"},
-      {"dog", "@self 05 n 02 Dog 0 domestic_dog 1 001 @ @animal n 0000 | a pet"},
+      {"dog",
+       "@self 05 n 02 Dog 0 domestic_dog 1 001 @ @animal n 0000 | a pet"},
       {"dog2", "@self 18 n 01 dog c 000 | a fellow"},
       {"ox", "@self 05 n 01 ox 64 000 | a draught animal"},
       {"long", "@self 03 n 01 verbose 0 000 | " + kLongGloss},
@@ -55,19 +56,15 @@ qxtest::Db sense_db() {
       "jackinbox n 1 0 1 0 @n:pad",
   };
   db.index["adj"] = {
-      "hot a 1 2 ! & 1 1 @a:hot",    "cold a 1 2 ! & 1 0 @a:cold",
-      "warm a 3 1 & 1 0 @a:warm",    "tepid a 1 1 & 1 0 @a:tepid",
+      "hot a 1 2 ! & 1 1 @a:hot", "cold a 1 2 ! & 1 0 @a:cold",
+      "warm a 3 1 & 1 0 @a:warm", "tepid a 1 1 & 1 0 @a:tepid",
       "lone a 1 0 1 0 @a:lone",
   };
   db.sense = {
-      "animal%1:05:00:: @n:animal 1 0",
-      "dog%1:05:00:: @n:dog 1 42",
-      "dog%1:18:12:: @n:dog2 2 3",
-      "domestic_dog%1:05:01:: @n:dog 1 0",
-      "ox%1:05:100:: @n:ox 1 0",
-      "hot%3:00:00:: @a:hot 1 5",
-      "cold%3:00:01:: @a:cold 1 0",
-      "warm%5:00:03:hot:00 @a:warm 1 2",
+      "animal%1:05:00:: @n:animal 1 0", "dog%1:05:00:: @n:dog 1 42",
+      "dog%1:18:12:: @n:dog2 2 3", "domestic_dog%1:05:01:: @n:dog 1 0",
+      "ox%1:05:100:: @n:ox 1 0", "hot%3:00:00:: @a:hot 1 5",
+      "cold%3:00:01:: @a:cold 1 0", "warm%5:00:03:hot:00 @a:warm 1 2",
       "tepid%5:00:02:cold:01 @a:tepid 1 0",
       // Lines at and beyond the bounds of the key and offset fields.
       "fitoff%1:05:00:: 000@n:dog 1 0",    // 11-character offset
@@ -170,10 +167,10 @@ TEST_F(SenseKeys, KeysOfIndexEntriesRoundTrip) {
 }
 
 TEST_F(SenseKeys, NoKeyWithoutTheWordOrTheHead) {
-  EXPECT_EQ(key_of("cat", NOUN, 1), "");   // the synset lacks the word
-  EXPECT_EQ(key_of("lone", ADJ, 1), "");   // a satellite without a head
-  EXPECT_EQ(key_of("dog", NOUN, 0), "");   // senses count from 1
-  EXPECT_EQ(key_of("dog", NOUN, 3), "");   // beyond numsenses
+  EXPECT_EQ(key_of("cat", NOUN, 1), "");  // the synset lacks the word
+  EXPECT_EQ(key_of("lone", ADJ, 1), "");  // a satellite without a head
+  EXPECT_EQ(key_of("dog", NOUN, 0), "");  // senses count from 1
+  EXPECT_EQ(key_of("dog", NOUN, 3), "");  // beyond numsenses
   EXPECT_EQ(QXSnsToStr(nullptr, 1), nullptr);
 }
 
@@ -199,9 +196,14 @@ TEST_F(SenseKeys, SynsetPolyCountWordAndPos) {
     const char *key;
     int pos;
   } pos_cases[] = {
-      {"dog%1:05:00::", NOUN}, {"run%2:38:00::", VERB}, {"hot%3:00:00::", ADJ},
-      {"warm%5:00:03:hot:00", ADJ}, {"fast%4:02:00::", ADV},
-      {"dog", 0},              {"dog%", 0},           {"dog%x:05", 0},
+      {"dog%1:05:00::", NOUN},
+      {"run%2:38:00::", VERB},
+      {"hot%3:00:00::", ADJ},
+      {"warm%5:00:03:hot:00", ADJ},
+      {"fast%4:02:00::", ADV},
+      {"dog", 0},
+      {"dog%", 0},
+      {"dog%x:05", 0},
   };
   for (const auto &c : pos_cases) EXPECT_EQ(GetPOS(c.key), c.pos) << c.key;
 }
@@ -324,7 +326,8 @@ TEST_F(SenseKeys, FmtSynset) {
   EXPECT_STREQ(FmtSynset(animal.get(), 0), "{ animal }");
   {
     ScopedFlag info(fileinfoflag, 1);
-    EXPECT_STREQ(FmtSynset(dog.get(), 0), "<noun.animal> { Dog, domestic_dog }");
+    EXPECT_STREQ(FmtSynset(dog.get(), 0),
+                 "<noun.animal> { Dog, domestic_dog }");
     EXPECT_STREQ(FmtSynset(animal.get(), 1),
                  "<noun.animal> { animal ((a living creature))  }");
   }
@@ -382,15 +385,20 @@ TEST(QxdbCheck, SenseKeyRoundTrip) {
     GTEST_SKIP() << "qxdb is not built";
   qxtest::TempDir tmp;
   const std::string good = tmp.file("good");
-  ASSERT_EQ(qxdbtest::run_qxdb({"build", qxdbtest::source_dir("small"), "-o", good}).status, 0);
+  ASSERT_EQ(
+      qxdbtest::run_qxdb({"build", qxdbtest::source_dir("small"), "-o", good})
+          .status,
+      0);
   const struct {
     const char *from, *to, *message;
   } faults[] = {
       {"walk%2:38:00:: 00000311 1", "walk%2:38:00:: 0000000000311 1",
-       "verb.idx:7: sense 1 of 'walk' has no sense.idx line the library can read for its key "
+       "verb.idx:7: sense 1 of 'walk' has no sense.idx line the library can "
+       "read for its key "
        "'walk%2:38:00::'"},
       {"dog%1:05:01:: 00000616 1", "dog%1:05:01:: 00000616 2",
-       "sense.idx:7: key 'dog%1:05:01::' gives sense number 2, but the synset at 00000616 is "
+       "sense.idx:7: key 'dog%1:05:01::' gives sense number 2, but the synset "
+       "at 00000616 is "
        "sense 1 of 'dog'"},
   };
   int n = 0;
@@ -405,7 +413,8 @@ TEST(QxdbCheck, SenseKeyRoundTrip) {
     qxtest::write_file(dir, "sense.idx", text);
     qxdbtest::Run r = qxdbtest::run_qxdb({"check", dir});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("qxdb: " + dir + "/" + f.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("qxdb: " + dir + "/" + f.message), std::string::npos)
+        << r.err;
   }
 }
 

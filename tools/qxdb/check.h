@@ -37,9 +37,11 @@ class Checker {
   void library_keys(const DbFile &f, bool notice);
   void exceptions();
   void sense_index();
-  void sense_key_round_trip();
   void examples();
   void cousins();
+
+  // check_sensekeys.cpp
+  void sense_key_round_trip();
 
   const DbSynset *synset_at(int pos, long offset) const;
   int word_number(const DbSynset &s, const std::string &lemma) const;
