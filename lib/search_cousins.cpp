@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 
 #include "qxassert.h"
 #include "qxinternal.h"
@@ -85,7 +86,8 @@ bool read_number(FILE *fp, long &value) {
 // every slot is taken.
 int node_slot(uint32_t t, int &next) {
   int slot = find_topnode(t);
-  if (slot >= 0) return slot;
+  // Free slots have key 0 too: for offset 0 the lookup may find one.
+  if (slot >= 0 && cousintops[slot].partners) return slot;
   if (next >= static_cast<int>(kSetCapacity)) return kNoRoom;
   slot = new_topnode(t);
   if (slot < 0) return kTableFull;
@@ -96,6 +98,31 @@ int node_slot(uint32_t t, int &next) {
 void add_partner(const TopNode &node, const TopNode &partner) {
   if (static_cast<uint32_t>(partner.topnum) < set_maxelem(node.partners))
     set_addobj(node.partners, static_cast<uint32_t>(partner.topnum));
+}
+
+// The walk of trace_hyperptrs. `followed` holds the smallest depth from
+// which each hypernym has been followed: following it again from there or
+// below would reach nothing new within the depth limit.
+void trace_from(Synset *synptr, void (*fn)(uint32_t, void *), void *data,
+                int depth, std::unordered_map<uint64_t, int> &followed) {
+  if (depth >= kTraceDepth || !synptr) return;
+  for (int i = 0; i < synptr->numptrs; ++i) {
+    if (synptr->ptrtyp[i] != HYPERNYMPTR) continue;
+    const long target_off = synptr->ptroff[i];
+    fn(static_cast<uint32_t>(target_off), data);
+    // The same offset in another data file is another synset.
+    const uint64_t key = static_cast<uint64_t>(target_off) << 3 |
+                         static_cast<uint64_t>(synptr->ppos[i] & 7);
+    auto [seen, fresh] = followed.try_emplace(key, depth);
+    if (!fresh) {
+      if (seen->second <= depth) continue;
+      seen->second = depth;
+    }
+    Synset *target = read_synset(synptr->ppos[i], target_off, "");
+    if (!target) continue;
+    trace_from(target, fn, data, depth + 1, followed);
+    free_synset(target);
+  }
 }
 
 }  // namespace
@@ -113,8 +140,7 @@ int new_topnode(uint32_t offset) {
                     [](const TopNode &n) { return n.partners == nullptr; });
 }
 
-void add_topnode(int index, int32_t topnum, BitSet *partners,
-                 uint32_t offset) {
+void add_topnode(int index, int32_t topnum, BitSet *partners, uint32_t offset) {
   if (index < 0 || index >= kSlots) return;
   TopNode &node = cousintops[index];
   --key_count[filter_bucket(node.topoff)];
@@ -171,26 +197,25 @@ void record_topnode(uint32_t offset, void *sets) {
   const TopNode &node = cousintops[slot];
   // A cleared or free slot, or one filled by hand with a set of another
   // size, has nothing that fits the sense's sets.
-  if (!node.partners || set_maxelem(node.partners) != set_maxelem(cs->pairedtops))
+  if (!node.partners ||
+      set_maxelem(node.partners) != set_maxelem(cs->pairedtops))
     return;
   if (static_cast<uint32_t>(node.topnum) < set_maxelem(cs->tops))
     set_addobj(cs->tops, static_cast<uint32_t>(node.topnum));
   set_union(cs->pairedtops, cs->pairedtops, node.partners);
 }
 
-// Calls fn for each hypernym reached from synptr, once per path, down to
-// depth 19. Cycles end at the depth limit.
+// Calls fn for each hypernym reached from synptr down to depth 19. A
+// hypernym met again along another path is reported again but not followed
+// again unless it is now met higher up (at a smaller depth), so every
+// hypernym within reach is reported while cycles and shared ancestors cost
+// no more than one walk per depth; without this a synset pointing at itself
+// three times would take 3^19 reads.
 void trace_hyperptrs(Synset *synptr, void (*fn)(uint32_t, void *), void *data,
                      int depth) {
-  if (depth >= kTraceDepth || !synptr || !fn) return;
-  for (int i = 0; i < synptr->numptrs; ++i) {
-    if (synptr->ptrtyp[i] != HYPERNYMPTR) continue;
-    fn(static_cast<uint32_t>(synptr->ptroff[i]), data);
-    Synset *target = read_synset(synptr->ppos[i], synptr->ptroff[i], "");
-    if (!target) continue;
-    trace_hyperptrs(target, fn, data, depth + 1);
-    free_synset(target);
-  }
+  if (!fn) return;
+  std::unordered_map<uint64_t, int> followed;
+  trace_from(synptr, fn, data, depth, followed);
 }
 
 // Cousins: senses i < j where a top node at or above i is paired with one

@@ -280,7 +280,8 @@ void findverbgroups(IndexEntry *idx) {
     for (int p = 0; p < synset->numptrs; ++p) {
       if (synset->ptrtyp[p] != VERBGROUPPTR) continue;
       const long *hit = std::find(first, last, synset->ptroff[p]);
-      if (hit != last) add_relatives(VERB, idx, i, static_cast<int>(hit - first));
+      if (hit != last)
+        add_relatives(VERB, idx, i, static_cast<int>(hit - first));
     }
   }
 }

@@ -86,14 +86,26 @@ qxtest::Db cousins_db() {
   db.data["noun"].push_back({"ua", synset("ua", {"u"})});
   db.data["noun"].push_back({"ub", synset("ub", {"u"})});
   db.data["noun"].push_back({"kc", synset("kc", {"kb"})});
+  // fa is its own hypernym three times over, with ka above it.
+  db.data["noun"].push_back({"fa", synset("fa", {"fa", "fa", "fa", "ka"})});
+  // nx is 19 levels above near0 along the chain na1..na18, 1 level
+  // directly; nt above it is only in reach along the short way.
+  add_nodes(db, {"nt", "nk"});
+  db.data["noun"].push_back({"nx", synset("nx", {"nt"})});
+  for (int k = 1; k <= 18; ++k)
+    db.data["noun"].push_back(
+        {"na" + std::to_string(k),
+         synset("na", {k < 18 ? "na" + std::to_string(k + 1) : "nx"})});
   add_senses(db, "self", {{}, {"t2"}});  // sense 1 is itself a top node
   // Node l20 is 19 levels above sense 1, 20 above sense 2.
   add_senses(db, "deep", {{"l2"}, {"l1"}, {"p"}});
   add_senses(db, "twice", {{"tt"}, {"mid"}});
   add_senses(db, "under", {{"ua"}, {"ub"}});
   add_senses(db, "kin", {{"ka"}, {"kb"}, {"kc"}});
+  add_senses(db, "fan", {{"fa"}, {"kb"}});
+  add_senses(db, "near", {{"na1", "nx"}, {"nk"}});
   db.cousin_tops = {"@n:self0 @n:t2", "@n:l20 @n:p", "@n:tt @n:tt",
-                    "@n:u @n:v", "@n:ka @n:kb"};
+                    "@n:u @n:v",      "@n:ka @n:kb", "@n:nt @n:nk"};
   db.cousin_exc = {"@n:kin0 @n:kin1"};
   return db;
 }
@@ -118,11 +130,13 @@ TEST_F(Cousins, WhichSensesArePairedTopsApart) {
     const char *word;
     Groups groups;
   } cases[] = {
-      {"self", {{1, 2}}},          // a sense's own node counts
-      {"deep", {{1, 3}, {2}}},     // 19 levels up found, 20 not
-      {"twice", {{1, 2}}},         // a node paired with itself
-      {"under", {{1}, {2}}},       // one node, but unpaired with itself
-      {"kin", {{1, 3}, {2}}},      // senses 1 and 2 excepted
+      {"self", {{1, 2}}},       // a sense's own node counts
+      {"deep", {{1, 3}, {2}}},  // 19 levels up found, 20 not
+      {"twice", {{1, 2}}},      // a node paired with itself
+      {"under", {{1}, {2}}},    // one node, but unpaired with itself
+      {"kin", {{1, 3}, {2}}},   // senses 1 and 2 excepted
+      {"fan", {{1, 2}}},        // through a node that is its own hypernym
+      {"near", {{1, 2}}},       // a node met far up, then close by
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word);
@@ -143,7 +157,8 @@ TEST_F(Cousins, TraceReportsHypernymsOfLevelsOneToNineteen) {
   free_synset(s);
   std::vector<uint32_t> levels;
   for (int k = 1; k <= 19; ++k)
-    levels.push_back(static_cast<uint32_t>(offsets_.at("n:l" + std::to_string(k))));
+    levels.push_back(
+        static_cast<uint32_t>(offsets_.at("n:l" + std::to_string(k))));
   EXPECT_EQ(seen, levels);
 }
 
@@ -158,7 +173,8 @@ TEST_F(Cousins, TopsFileIsReadOncePerProcess) {
 
 TEST_F(Cousins, AssertionsNameTheirConditions) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string at = "Assertion failed at .*search_cousins.cpp line [0-9]+: ";
+  const std::string at =
+      "Assertion failed at .*search_cousins.cpp line [0-9]+: ";
   EXPECT_DEATH(findcousins(nullptr), at + "idx");
   EXPECT_DEATH(record_topnode(1, nullptr), at + "sets");
 }
@@ -206,13 +222,17 @@ TEST(CousinTopsFile, ReadingStopsAtTheFirstTokenThatIsNoNumber) {
     Words tops;
     Groups groups;
   } cases[] = {
-      {"blank lines and blanks", {"", "@n:a   @n:b", "", "  @n:c @n:d"},
+      {"blank lines and blanks",
+       {"", "@n:a   @n:b", "", "  @n:c @n:d"},
        {{1, 2}, {3, 4}, {5}, {6}}},
-      {"a word", {"@n:a @n:b", "@n:c @n:d", "top @n:e @n:f"},
+      {"a word",
+       {"@n:a @n:b", "@n:c @n:d", "top @n:e @n:f"},
        {{1, 2}, {3, 4}, {5}, {6}}},
-      {"a number run into letters", {"@n:a @n:b", "@n:c 12x @n:e @n:f"},
+      {"a number run into letters",
+       {"@n:a @n:b", "@n:c 12x @n:e @n:f"},
        {{1, 2}, {3}, {4}, {5}, {6}}},
-      {"an odd count", {"@n:a @n:b", "@n:c @n:d @n:e"},
+      {"an odd count",
+       {"@n:a @n:b", "@n:c @n:d @n:e"},
        {{1, 2}, {3, 4}, {5}, {6}}},
   };
   for (const Case &c : cases) {
@@ -311,7 +331,7 @@ TEST(CousinTopsFile, SlotLookupWrapsAndFollowsEveryKeyChange) {
     EXPECT_EQ(find_topnode(99), -1);
     clear_topnodes();
     EXPECT_EQ(find_topnode(home_last), -1);
-    EXPECT_EQ(find_topnode(0), 0);        // every key is 0 now
+    EXPECT_EQ(find_topnode(0), 0);         // every key is 0 now
     EXPECT_EQ(new_topnode(home_last), 1);  // the slots stay taken
     set_destroy(s);
   });

@@ -34,7 +34,9 @@ std::string synset(char type, const std::vector<std::string> &words,
   return s + " | " + gloss;
 }
 
-std::string hyper(const std::string &label) { return "@ @" + label + " n 0000"; }
+std::string hyper(const std::string &label) {
+  return "@ @" + label + " n 0000";
+}
 std::string verb_group(const std::string &label) {
   return "$ @" + label + " v 0000";
 }
@@ -52,7 +54,8 @@ qxtest::Db output_db() {
   auto &noun = db.data["noun"];
   noun = {
       {"pad", synset('n', {"pad"}, {}, "unused")},
-      {"plant", synset('n', {"plant"}, {}, "a growing thing")},
+      {"life", synset('n', {"life"}, {}, "being alive")},
+      {"plant", synset('n', {"plant"}, {hyper("life")}, "a growing thing")},
       {"ground", synset('n', {"ground"}, {}, "land")},
       {"tilt", synset('n', {"tilt"}, {}, "a lean")},
       {"place", synset('n', {"place"}, {}, "a spot")},
@@ -61,15 +64,15 @@ qxtest::Db output_db() {
       {"b0", synset('n', {"bank"}, {hyper("ground")}, "a river side")},
       {"b1", synset('n', {"bank", "slope", "incline", "rise"},
                     {hyper("ground")}, "a sloping side")},
-      {"b2", synset('n', {"bank", "slope", "incline", "rise"},
-                    {hyper("tilt")}, "a banked turn")},
-      {"b3", synset('n', {"bank", "store", "depot"}, {hyper("place")},
-                    "a reserve")},
+      {"b2", synset('n', {"bank", "slope", "incline", "rise"}, {hyper("tilt")},
+                    "a banked turn")},
+      {"b3",
+       synset('n', {"bank", "store", "depot"}, {hyper("place")}, "a reserve")},
       {"b4", synset('n', {"bank"}, {}, "a row of keys")},
       // order: 0 and 1 twins only (case and marker ignored), 3 and 4 sisters.
       {"o0", synset('n', {"order", "rule", "law"}, {hyper("place")}, "a rule")},
-      {"o1", synset('n', {"Order", "Rule", "law(p)"}, {hyper("tilt")},
-                    "a command")},
+      {"o1",
+       synset('n', {"Order", "Rule", "law(p)"}, {hyper("tilt")}, "a command")},
       {"o2", synset('n', {"order"}, {hyper("plant")}, "a kind")},
       {"o3", synset('n', {"order"}, {hyper("ground")}, "a state")},
       {"o4", synset('n', {"order"}, {hyper("ground")}, "a sequence")},
@@ -123,7 +126,8 @@ Groups groups_of(const std::string &text) {
     std::size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(at, end - at);
-    if (line.rfind("Sense ", 0) == 0) groups.back().push_back(std::stoi(line.substr(6)));
+    if (line.rfind("Sense ", 0) == 0)
+      groups.back().push_back(std::stoi(line.substr(6)));
     if (line == "--------------") groups.emplace_back();
     at = end + 1;
   }
@@ -156,7 +160,7 @@ class GroupedOutput : public ::testing::Test {
 };
 qxtest::TempDir *GroupedOutput::dir_ = nullptr;
 
-TEST_F(GroupedOutput, OneSenseWithItsHypernymAndOneSeparator) {
+TEST_F(GroupedOutput, OneSenseWithItsDirectHypernymAndOneSeparator) {
   EXPECT_EQ(search("rose", NOUN, RELATIVESSEARCH),
             "\nSense 1\nrose -- (a flower)\n"
             "       => plant -- (a growing thing)\n"

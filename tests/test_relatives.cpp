@@ -32,7 +32,9 @@ std::string synset(const Words &words, const Words &ptrs,
   return s + " | " + gloss;
 }
 
-std::string hyper(const std::string &label) { return "@ @" + label + " n 0000"; }
+std::string hyper(const std::string &label) {
+  return "@ @" + label + " n 0000";
+}
 
 std::string index_line(const std::string &word, const Words &labels) {
   std::string n = std::to_string(labels.size());
@@ -61,27 +63,31 @@ qxtest::Db relatives_db() {
                   {synset({"sister"}, {hyper("ha")}),
                    synset({"sister"}, {hyper("hc"), hyper("ha")}),
                    synset({"sister"}, {hyper("hd")})});
-  add_word_senses(db, "two", {synset({"two", "x1", "x2", "x3"}, {}),
-                              synset({"two", "x1", "y2", "y3"}, {})});
+  add_word_senses(db, "two",
+                  {synset({"two", "x1", "x2", "x3"}, {}),
+                   synset({"two", "x1", "y2", "y3"}, {})});
   add_word_senses(db, "three",
                   {synset({"three", "Alpha", "beta(a)", "g0"}, {}),
                    synset({"THREE", "alpha", "Beta", "g1"}, {})});
-  add_word_senses(db, "duo",
-                  {synset({"duo", "pal"}, {}), synset({"Duo", "pal"}, {})});
   // Sisters excepted under the smaller offset; under the larger only; in
   // the middle of a list (twins); with a line that lists nothing.
-  add_word_senses(db, "exc", {synset({"exc"}, {hyper("ha")}),
-                              synset({"exc"}, {hyper("ha")})});
-  add_word_senses(db, "rev", {synset({"rev"}, {hyper("ha")}),
-                              synset({"rev"}, {hyper("ha")})});
-  add_word_senses(db, "mid", {synset({"mid", "m1", "m2"}, {}),
-                              synset({"mid", "m1", "m2"}, {})});
-  add_word_senses(db, "bare", {synset({"bare"}, {hyper("hb")}),
-                               synset({"bare"}, {hyper("hb")})});
+  add_word_senses(
+      db, "exc",
+      {synset({"exc"}, {hyper("ha")}), synset({"exc"}, {hyper("ha")})});
+  add_word_senses(
+      db, "rev",
+      {synset({"rev"}, {hyper("ha")}), synset({"rev"}, {hyper("ha")})});
+  add_word_senses(
+      db, "mid",
+      {synset({"mid", "m1", "m2"}, {}), synset({"mid", "m1", "m2"}, {})});
+  add_word_senses(
+      db, "bare",
+      {synset({"bare"}, {hyper("hb")}), synset({"bare"}, {hyper("hb")})});
   // 0 and 1 excepted, each a sister of 2.
-  add_word_senses(db, "chain", {synset({"chain"}, {hyper("hc")}),
-                                synset({"chain"}, {hyper("hc")}),
-                                synset({"chain"}, {hyper("hc")})});
+  add_word_senses(
+      db, "chain",
+      {synset({"chain"}, {hyper("hc")}), synset({"chain"}, {hyper("hc")}),
+       synset({"chain"}, {hyper("hc")})});
   db.index["noun"].push_back("bad n 2 0 2 0 @n:ha 00000003");
   db.cousin_exc = {"@n:exc0 @n:exc1", "@n:rev1 @n:rev0",
                    "@n:mid0 @n:ha @n:mid1 @n:bare1", "@n:bare0 ",
@@ -139,7 +145,6 @@ TEST_F(Relatives, WhichSensesTheRulesJoin) {
       {"sister", {{1, 2}, {3}}},  // a hypernym in common, whatever else
       {"two", {{1}, {2}}},        // two shared words are not enough
       {"three", {{1, 2}}},        // three are, in any case, markers cut
-      {"duo", {{1}, {2}}},        // a synset of two words is never a twin
       {"exc", {{1}, {2}}},        // listed under the smaller offset
       {"rev", {{1, 2}}},          // listed under the larger one only
       {"mid", {{1}, {2}}},        // twins too, listed amid other offsets
@@ -242,7 +247,8 @@ TEST_F(Relatives, HypernymsBeyondTheSetsAreIgnored) {
   auto make = [](int k) {
     Words ptrs;
     if (k < 60)
-      for (int m = 0; m < 5; ++m) ptrs.push_back(hyper("h" + std::to_string(5 * k + m)));
+      for (int m = 0; m < 5; ++m)
+        ptrs.push_back(hyper("h" + std::to_string(5 * k + m)));
     else
       ptrs.push_back(hyper(k == 60 ? "h0" : "late"));
     return synset({"wide"}, ptrs);

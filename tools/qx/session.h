@@ -1,0 +1,67 @@
+// State of one run of qx shared by the text and the JSON output: the
+// options, the output stream, what has been found, and the helpers both
+// outputs use (the signed search type, sense keys, index entries).
+#ifndef QX_TOOL_SESSION_H
+#define QX_TOOL_SESSION_H
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "qx.h"
+
+namespace qxtool {
+
+struct Session {
+  const Options &opts;
+  FILE *out;
+  bool color = false;        // bold headings
+  bool found = false;        // some search of the run found something
+  bool interrupted = false;  // Ctrl-C ended a search; nothing more is run
+  bool wrote = false;        // something is on the output already
+
+  // The searches of a word: those named, or the overview when none is.
+  std::vector<int> word_searches() const;
+  // The type findtheinfo and findtheinfo_ds get: negative for --tree.
+  int signed_type(int type) const;
+  // Notes an interrupt that arrived during the last search.
+  bool check_interrupt();
+};
+
+struct IndexDeleter {
+  void operator()(IndexEntry *e) const { free_index(e); }
+};
+using IndexPtr = std::unique_ptr<IndexEntry, IndexDeleter>;
+
+struct SynsetDeleter {
+  void operator()(Synset *s) const { free_synset(s); }
+};
+using SynsetPtr = std::unique_ptr<Synset, SynsetDeleter>;
+
+// Every index entry (spelling variant) of form in pos, in getindex order.
+std::vector<IndexPtr> index_entries(const std::string &form, int pos);
+
+// The selected sense numbers (1-based) of an entry: all, or only `sense`.
+std::vector<int> selected_senses(const IndexEntry &e, int sense);
+
+// The sense key of sense n of e, or "" when the library builds none.
+std::string sense_key_of(IndexEntry &e, int n);
+
+// A sense key resolved through the sense index.
+struct KeySense {
+  std::string lemma;
+  int pos = 0;
+  int sense = 0;  // the word's sense number
+  SynsetPtr synset;
+};
+// False when the key is malformed or not in the sense index.
+bool resolve_sense_key(const std::string &key, KeySense &out);
+
+// The name of part of speech 1 to 4 ("noun", ...).
+const char *pos_name(int pos);
+
+}  // namespace qxtool
+
+#endif  // QX_TOOL_SESSION_H

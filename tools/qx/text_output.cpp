@@ -1,0 +1,190 @@
+// Text output of qx. Results are printed as findtheinfo returns them; qx
+// adds only a heading above each, the "not found" lines, the sense keys
+// (--keys) and, when no search was named, the list of available searches.
+#include "text_output.h"
+
+#include <array>
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "forms.h"
+
+namespace qxtool {
+namespace {
+
+constexpr std::string_view kInterrupted = "\nSearch Interrupted...\n";
+constexpr std::size_t kListWidth = 78;
+
+// What one search is run on: a word form in a part of speech.
+struct Target {
+  int pos;
+  Form form;
+  const std::string *typed;  // the word as typed, for base forms
+  int sense;                 // the sense number passed to the search
+};
+
+bool blank(std::string_view text) {
+  return text.find_first_not_of(" \n") == std::string_view::npos;
+}
+
+void heading(Session &s, const std::string &text) {
+  if (s.wrote) std::fputc('\n', s.out);
+  if (s.color)
+    std::fprintf(s.out, "\033[1m%s\033[0m\n", text.c_str());
+  else
+    std::fprintf(s.out, "%s\n", text.c_str());
+  s.wrote = true;
+}
+
+void line(Session &s, const std::string &text) {
+  std::fprintf(s.out, "%s\n", text.c_str());
+  s.wrote = true;
+}
+
+std::string describe(const Session &s, const SearchInfo &info,
+                     const Target &t) {
+  std::string text(info.title);
+  text += " of ";
+  if (info.type != CONCORDSEARCH) text += std::string(pos_name(t.pos)) + " ";
+  text += display_form(t.form.text);
+  if (t.sense != 0) text += ", sense " + std::to_string(t.sense);
+  if (s.signed_type(info.type) < 0) text += ", followed recursively";
+  if (t.form.base) text += " (base form of " + display_form(*t.typed) + ")";
+  return text;
+}
+
+// One search on one target. The result buffer is copied at once: the next
+// library call may overwrite it.
+bool run_search(Session &s, const SearchInfo &info, const Target &t) {
+  std::string word = t.form.text;
+  std::string text =
+      findtheinfo(word.data(), t.pos, s.signed_type(info.type), t.sense);
+  if (s.check_interrupt() && !text.ends_with(kInterrupted))
+    text += kInterrupted;
+  if (blank(text)) return false;
+  if (!text.ends_with('\n')) text += '\n';  // the concordance message
+  heading(s, describe(s, info, t));
+  std::fputs(text.c_str(), s.out);
+  s.found = true;
+  return true;
+}
+
+using FormsByPos = std::array<std::vector<Form>, NUMPARTS + 1>;
+
+// The targets of one search of a typed word. Compounds and concordance
+// take the word as typed; every other search each form in the index.
+std::vector<Target> targets_of(const Session &s, int type,
+                               const std::string &word,
+                               const FormsByPos &forms) {
+  std::vector<Target> targets;
+  for (int pos = 1; pos <= NUMPARTS; ++pos) {
+    if (!s.opts.selects_pos(pos)) continue;
+    if (type == GREPSEARCH) {
+      targets.push_back({pos, {word, false}, &word, 0});
+    } else if (type == CONCORDSEARCH) {
+      // One message per word, when some part of speech has it.
+      if (!forms[pos].empty()) return {{pos, {word, false}, &word, 0}};
+    } else {
+      for (const Form &f : forms[pos])
+        targets.push_back({pos, f, &word, s.opts.sense});
+    }
+  }
+  return targets;
+}
+
+void print_keys(Session &s, int pos, const std::string &form) {
+  for (IndexPtr &e : index_entries(form, pos)) {
+    std::vector<int> senses = selected_senses(*e, s.opts.sense);
+    if (senses.empty()) continue;
+    heading(s, std::string("Sense keys of ") + pos_name(pos) + " " +
+                   display_form(e->wd) + ":");
+    for (int n : senses) {
+      std::string key = sense_key_of(*e, n);
+      line(s, "  " + std::to_string(n) + ". " + (key.empty() ? "(none)" : key));
+    }
+  }
+}
+
+// The option names of the searches whose bits the mask holds, wrapped.
+void print_available(Session &s, int pos, const std::string &form) {
+  std::string copy = form;  // is_defined lowers its argument in place
+  unsigned mask = is_defined(copy.data(), pos);
+  if (mask == 0) return;
+  heading(s, std::string("Searches available for ") + pos_name(pos) + " " +
+                 display_form(form) + ":");
+  std::string row = " ";
+  for (const SearchInfo &info : searches()) {
+    if ((mask & (1u << info.type)) == 0) continue;
+    std::string item = " --" + std::string(info.option);
+    if (row.size() + item.size() > kListWidth) {
+      line(s, row);
+      row = " ";
+    }
+    row += item;
+  }
+  if (row.size() > 1) line(s, row);
+}
+
+}  // namespace
+
+void text_word(Session &s, const std::string &typed) {
+  std::string word = normalize_word(typed);
+  FormsByPos forms;
+  for (int pos = 1; pos <= NUMPARTS; ++pos)
+    if (s.opts.selects_pos(pos)) forms[pos] = forms_in(word, pos);
+
+  std::set<std::pair<int, std::string>> shown;  // (pos, form) with results
+  for (int type : s.word_searches()) {
+    const SearchInfo &info = *search_info(type);
+    bool found = false;
+    for (const Target &t : targets_of(s, type, word, forms)) {
+      if (run_search(s, info, t)) {
+        found = true;
+        shown.insert({t.pos, t.form.text});
+      }
+      if (s.interrupted) return;
+    }
+    if (!found) {
+      std::string what = "not found";
+      if (type != OVERVIEWSEARCH) {
+        std::string title(info.title);
+        title[0] = static_cast<char>(title[0] - 'A' + 'a');  // titles: A-Z
+        what = "no " + title + " found";
+      }
+      heading(s, display_form(word.empty() ? typed : word) + ": " + what);
+    }
+  }
+  if (s.opts.keys)
+    for (const auto &[pos, form] : shown) print_keys(s, pos, form);
+  if (s.opts.searches.empty())
+    for (int pos = 1; pos <= NUMPARTS; ++pos)
+      for (const Form &f : forms[pos]) print_available(s, pos, f.text);
+}
+
+void text_sense_key(Session &s, const std::string &key) {
+  KeySense ks;
+  if (!resolve_sense_key(key, ks)) {
+    heading(s, "Sense key " + key + " not found");
+    return;
+  }
+  s.found = true;
+  heading(s, "Sense key " + key + " (" + pos_name(ks.pos) + " " +
+                 display_form(ks.lemma) + ", sense " +
+                 std::to_string(ks.sense) + ")");
+  // do_trace empties the result buffer; tracing a type that no pointer has
+  // adds nothing, so the buffer then holds exactly the sense's lines.
+  char *text = do_trace(ks.synset.get(), SYNONYMSEARCH, ks.pos, 0);
+  printsns(ks.synset.get(), ks.sense);
+  std::string shown = display_form(text);
+  std::fputs(shown.c_str(), s.out);
+
+  std::string lemma = ks.lemma;
+  for (int type : s.opts.searches) {
+    Target t{ks.pos, {lemma, false}, &lemma, ks.sense};
+    run_search(s, *search_info(type), t);
+    if (s.interrupted) return;
+  }
+}
+
+}  // namespace qxtool
