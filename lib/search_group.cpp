@@ -226,10 +226,12 @@ void findsisters(IndexEntry *idx) {
   SisterTable table;
   std::array<SetPtr, SENSELIMIT> syns;
   for (int i = 0; i < count; ++i) {
-    SynsetPtr synset(read_synset(NOUN, idx->offset[i], idx->wd));
-    QX_ASSERT(synset);
     syns[i].reset(set_create(kSetCapacity));
     QX_ASSERT(syns[i]);
+    // An unreadable sense (a damaged data file) has no hypernyms to share:
+    // it stays ungrouped rather than ending the program.
+    SynsetPtr synset(read_synset(NOUN, idx->offset[i], idx->wd));
+    if (!synset) continue;
     for (int p = 0; p < synset->numptrs; ++p) {
       if (synset->ptrtyp[p] != HYPERNYMPTR) continue;
       int number = table.number_of(synset->ptroff[p]);

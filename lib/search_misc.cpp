@@ -3,10 +3,13 @@
 // count, and the compound search that scans a whole index file for lemmas
 // containing a word.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qxinternal.h"
 #include "search_text.h"
@@ -51,17 +54,176 @@ bool compound_contains(std::string_view lemma, std::string_view word) {
   return false;
 }
 
-// Reads one index line into buf (at most size - 1 bytes kept). A longer line
-// is consumed to its end, so its remainder is never taken for a new line.
-bool read_index_line(FILE *fp, char *buf, int size) {
-  if (std::fgets(buf, size, fp) == nullptr) return false;
-  std::size_t len = std::strlen(buf);
-  if (len > 0 && buf[len - 1] != '\n') {
-    int c;
-    while ((c = std::fgetc(fp)) != EOF && c != '\n') {
+// ---- Compound search ------------------------------------------------------
+// A line of the index is looked at in its first kPiece bytes (a piece of a
+// 1024-byte read), and those only up to a NUL byte if one occurs; its lemma
+// is the text before the first blank there. A line without one has no
+// lemma and is neither searched nor counted.
+//
+// The file is read in large blocks. While no host hook is installed, the
+// count of lines matters only up to the first counted line (where the
+// interruption flag is looked at once); after it, the search jumps from one
+// occurrence of the word to the next with memmem and looks only at the
+// lines that hold one. QX_NO_MMAP=1 in the environment selects the
+// line-by-line reading instead; both give the same result.
+
+constexpr std::size_t kPiece = 1023;
+// Small enough to stay in the processor's cache between the read and the
+// scan: larger reads copy markedly slower.
+constexpr std::size_t kBlock = std::size_t{1} << 17;
+constexpr long kEventEvery = 2000;
+
+// The stream's whole lines, a block at a time. A line longer than a block
+// is handed out as its first block-full (more than any piece), and the
+// rest of it is dropped.
+class BlockReader {
+ public:
+  explicit BlockReader(FILE *fp) : fp_(fp), buf_(kBlock) {}
+
+  // The next stretch of whole lines; empty at the end of the stream.
+  std::string_view next() {
+    while (!at_end_) {
+      const std::size_t kept = keep_to_ - keep_from_;
+      std::memmove(buf_.data(), buf_.data() + keep_from_, kept);
+      const std::size_t n =
+          std::fread(buf_.data() + kept, 1, buf_.size() - kept, fp_);
+      at_end_ = n == 0;
+      std::string_view data(buf_.data(), kept + n);
+      keep_from_ = keep_to_ = 0;
+      if (skipping_) {
+        const std::size_t nl = data.find('\n');
+        if (nl == std::string_view::npos) continue;
+        data.remove_prefix(nl + 1);
+        skipping_ = false;
+      }
+      if (data.empty()) continue;
+      if (at_end_) return data;
+      const std::size_t last = data.rfind('\n');
+      if (last == std::string_view::npos) {
+        skipping_ = true;
+        return data;
+      }
+      keep_from_ = static_cast<std::size_t>(data.data() - buf_.data()) + last + 1;
+      keep_to_ = kept + n;
+      return data.substr(0, last + 1);
+    }
+    return {};
+  }
+
+ private:
+  FILE *fp_;
+  std::vector<char> buf_;
+  std::size_t keep_from_ = 0, keep_to_ = 0;  // an unfinished line
+  bool skipping_ = false;  // inside a line longer than the block
+  bool at_end_ = false;
+};
+
+// The first occurrence of word (two bytes or more) in text, or null. The
+// first and the last byte of the word are looked for at sixteen positions
+// at once, and the word is compared whole only where both are found; on a
+// lexicon's text that passes over nearly every position without a compare.
+const char *find_word(std::string_view text, std::string_view word) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const std::size_t n = word.size();
+  if (text.size() < n) return nullptr;
+  const Bytes first = Bytes{} + static_cast<unsigned char>(word.front());
+  const Bytes last = Bytes{} + static_cast<unsigned char>(word.back());
+  const std::size_t starts = text.size() - n + 1;  // positions a match may start
+  std::size_t i = 0;
+  for (; i + sizeof(Bytes) <= starts; i += sizeof(Bytes)) {
+    Bytes a, b;
+    std::memcpy(&a, text.data() + i, sizeof a);
+    std::memcpy(&b, text.data() + i + n - 1, sizeof b);
+    const auto both = (a == first) & (b == last);
+    uint64_t half[2];
+    std::memcpy(half, &both, sizeof half);
+    if ((half[0] | half[1]) == 0) continue;
+    for (std::size_t h = 0; h < 2; ++h) {
+      for (uint64_t bits = half[h]; bits != 0;) {
+        const int lane = __builtin_ctzll(bits) / 8;  // each lane is a byte
+        const std::size_t at = i + 8 * h + static_cast<std::size_t>(lane);
+        if (std::memcmp(text.data() + at + 1, word.data() + 1, n - 2) == 0)
+          return text.data() + at;
+        bits &= ~(uint64_t{0xff} << (8 * lane));
+      }
     }
   }
-  return true;
+  const void *hit = memmem(text.data() + i, text.size() - i, word.data(), n);
+  return static_cast<const char *>(hit);
+}
+
+// One compound search: the word, the count of lines with a lemma at least
+// as long as the word, and the acceptance rule.
+class CompoundScan {
+ public:
+  explicit CompoundScan(std::string_view word) : word_(word) {}
+
+  // One line without its newline; false when the search must stop.
+  bool line(std::string_view text) {
+    text = text.substr(0, kPiece);
+    text = text.substr(0, text.find('\0'));
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos || blank < word_.size()) return true;
+    const std::string_view lemma = text.substr(0, blank);
+    if (compound_contains(lemma, word_)) {
+      std::string shown(lemma);
+      std::replace(shown.begin(), shown.end(), '_', ' ');
+      printbuffer(qx::tmp_format("%s\n", shown.c_str()).data());
+    }
+    if (counted_++ % kEventEvery == 0) {
+      interface_doevents();
+      if (abortsearch) return false;
+    }
+    return !qx::result_overflowed();
+  }
+
+  // A block of whole lines; false when the search must stop.
+  bool block(std::string_view data) {
+    std::size_t at = 0;
+    while (at < data.size()) {
+      if (may_skip()) {
+        const char *hit =
+            word_.size() == 1
+                ? static_cast<const char *>(std::memchr(data.data() + at, word_[0],
+                                                        data.size() - at))
+                : find_word(data.substr(at), word_);
+        if (hit == nullptr) return true;
+        const std::size_t o = static_cast<std::size_t>(hit - data.data());
+        const std::size_t nl = data.substr(at, o - at).rfind('\n');
+        if (nl != std::string_view::npos) at += nl + 1;
+      }
+      std::size_t end = data.find('\n', at);
+      if (end == std::string_view::npos) end = data.size();
+      if (!line(data.substr(at, end - at))) return false;
+      at = end + 1;
+    }
+    return true;
+  }
+
+ private:
+  // Lines without the word can be passed over once their count no longer
+  // matters: no hook to call, and the one look at the flag made.
+  bool may_skip() const {
+    return interface_doevents_func == nullptr && counted_ > 0 && !word_.empty();
+  }
+
+  std::string_view word_;
+  long counted_ = 0;
+};
+
+// The line-by-line reading: each line's first kPiece bytes are kept, the
+// rest read and dropped, so a long line is never taken for two.
+bool read_index_line(FILE *fp, std::string &text) {
+  text.clear();
+  int c;
+  while ((c = std::getc(fp)) != EOF && c != '\n')
+    if (text.size() < kPiece) text.push_back(static_cast<char>(c));
+  return c != EOF || !text.empty();
+}
+
+bool line_by_line() {
+  const char *v = std::getenv("QX_NO_MMAP");
+  return v != nullptr && v[0] != '\0' && std::string_view(v) != "0";
 }
 
 }  // namespace
@@ -112,25 +274,16 @@ void qxgrep(const char *word, int pos) {
   std::rewind(fp);
   std::string sought = word;
   std::replace(sought.begin(), sought.end(), ' ', '_');
-  char line[1024];
-  long counted = 0;
-  while (read_index_line(fp, line, sizeof line)) {
-    std::string_view text = line;
-    std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) continue;  // no lemma field
-    if (blank < sought.size()) continue;
-    std::string_view lemma = text.substr(0, blank);
-    if (compound_contains(lemma, sought)) {
-      line[blank] = '\0';
-      std::replace(line, line + blank, '_', ' ');
-      printbuffer(qx::tmp_format("%s\n", line).data());
-    }
-    if (counted++ % 2000 == 0) {
-      interface_doevents();
-      if (abortsearch) return;
-    }
-    if (qx::result_overflowed()) return;  // nothing more can be shown
+  CompoundScan scan(sought);
+  if (line_by_line()) {
+    std::string text;
+    while (read_index_line(fp, text))
+      if (!scan.line(text)) return;
+    return;
   }
+  BlockReader reader(fp);
+  for (std::string_view data = reader.next(); !data.empty(); data = reader.next())
+    if (!scan.block(data)) return;
 }
 
 }  // extern "C"

@@ -17,6 +17,15 @@ char senseword[QX_WORDBUF];  // the word getsearchsense looks up
 constexpr int kMaxDepth = 20;  // trace depth at which a cycle is assumed
 constexpr int kMaxForms = 5;   // slots of qxresults' per-variant arrays
 
+// The depth limit alone does not bound a recursive trace: a cycle through
+// synsets with several pointers of the type grows by that factor per level
+// (3 pointers, 20 levels: 3^20 records). One outermost traceptrs_ds call
+// may descend into this many targets; past that it reads each remaining
+// target without following it, and says so once.
+constexpr long kMaxDescents = 1L << 14;
+long descents_left = 0;
+int trace_nesting = 0;
+
 char *copy_string(const char *s) {
   std::size_t n = std::strlen(s) + 1;
   char *copy = static_cast<char *>(std::malloc(n));
@@ -105,6 +114,12 @@ Synset *findtheinfo_ds(char *word, int pos, int ptrtyp, int whichsense) {
 
 Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
   if (!synptr) return nullptr;
+  struct Nesting {  // the outermost call starts the descent budget
+    Nesting() {
+      if (trace_nesting++ == 0) descents_left = kMaxDescents;
+    }
+    ~Nesting() { --trace_nesting; }
+  } nesting;
   if (getsstype(synptr->pos) == SATELLITE) set_headword(synptr);
 
   Synset *head = nullptr, *tail = nullptr;
@@ -121,7 +136,11 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
     else
       head = target;
     tail = target;
-    if (depth != 0) {
+    if (depth != 0 && descents_left > 0) {
+      if (--descents_left == 0)
+        qx::report(msgbuf, sizeof msgbuf,
+                   "Quorvex library error: Trace too large, cut at\n   %s\n",
+                   target->wordcount > 0 ? target->words[0] : "");
       // Past the limit the counter is -1, so each remaining target is
       // traced once more at depth 0, which reads its targets and stops.
       depth = depthcheck(depth, target);

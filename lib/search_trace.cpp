@@ -14,6 +14,14 @@ std::size_t lastholomero = 0;
 
 constexpr const char *similar = "        => ";
 
+// The inherited-part trace cuts its hypernym lines back, so a full result
+// buffer does not end it. Through a hypernym cycle with several pointers
+// per synset it would branch at every level down to the depth limit; one
+// outermost traceinherit call may make this many recursive calls.
+constexpr long kMaxInheritCalls = 1L << 14;
+long inherit_calls_left = 0;
+int inherit_nesting = 0;
+
 // A pointer applies when it leaves the whole synset or the searched word.
 bool applies(const Synset *s, int i) {
   return s->pfrm[i] == 0 || s->pfrm[i] == s->matchword;
@@ -147,6 +155,12 @@ void tracecoords(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
 void traceinherit(Synset *synptr, int ptrbase, int /*pos*/, int depth) {
   interface_doevents();
   if (stop_tracing(synptr)) return;
+  struct Nesting {  // the outermost call starts the call budget
+    Nesting() {
+      if (inherit_nesting++ == 0) inherit_calls_left = kMaxInheritCalls;
+    }
+    ~Nesting() { --inherit_nesting; }
+  } nesting;
   for (int i = 0; i < synptr->numptrs; ++i) {
     if (synptr->ptrtyp[i] != HYPERNYMPTR || !applies(synptr, i)) continue;
     Synset *target = read_target(synptr, i);
@@ -157,7 +171,8 @@ void traceinherit(Synset *synptr, int ptrbase, int /*pos*/, int depth) {
     traceptrs(target, ptrbase, NOUN, depth);
     traceptrs(target, ptrbase + 1, NOUN, depth);
     traceptrs(target, ptrbase + 2, NOUN, depth);
-    if (depth != 0) {
+    if (depth != 0 && inherit_calls_left > 0) {
+      --inherit_calls_left;
       depth = depthcheck(depth, target);
       traceinherit(target, ptrbase, getpos(target->pos), depth + 1);
     }

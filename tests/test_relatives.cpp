@@ -200,16 +200,19 @@ TEST_F(Relatives, AssertionsNameTheirConditions) {
   EXPECT_DEATH(findverbgroups(nullptr), at + "idx");
   EXPECT_DEATH(
       {
-        IndexEntry *idx = index_lookup("bad", NOUN);
-        if (idx) findsisters(idx);
-      },
-      at + "synset");
-  EXPECT_DEATH(
-      {
         char *table[MAXWRDS + 1] = {};
         add_word("one", table, MAXWRDS);
       },
       at + "nwords < MAXWRDS");
+}
+
+// A sense whose synset cannot be read (damaged data) is left out of every
+// rule and of the output; the search goes on.
+TEST_F(Relatives, UnreadableSenseIsLeftOut) {
+  std::string word = "bad";
+  const std::string out = findtheinfo(word.data(), NOUN, RELATIVESSEARCH, 0);
+  EXPECT_NE(out.find("Sense 1\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Sense 2\n"), std::string::npos) << out;
 }
 
 // A word of count senses, the synsets given by make(k), in a database of

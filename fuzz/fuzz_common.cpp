@@ -1,0 +1,205 @@
+// Helpers shared by the fuzz targets: scratch files, input sections, and the
+// part-of-speech letter rewriting that keeps the fuzzed database away from
+// the library's specified exit (see fuzz_common.h).
+#include "fuzz_common.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace qxfuzz {
+
+namespace {
+
+std::string make_scratch_dir() {
+  const char *base = std::getenv("TMPDIR");
+  std::string root = base && *base ? base : "";
+  if (root.empty()) root = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string templ = root + "/qxfuzz-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr)
+    throw std::runtime_error("cannot create " + templ);
+  return templ;
+}
+
+bool is_separator(char c) { return c == ' ' || c == '\n'; }
+
+// The library's token reader over one line: tokens split at blanks and
+// newlines, with their positions.
+struct Token {
+  std::size_t begin, end;
+};
+
+std::vector<Token> tokens_of(std::string_view line, std::size_t origin) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_separator(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !is_separator(line[i])) ++i;
+    if (i > start) out.push_back({origin + start, origin + i});
+  }
+  return out;
+}
+
+// The library's number reading: a whole unsigned token in base, at most max.
+long number(std::string_view tok, int base, long max = LONG_MAX) {
+  if (tok.empty()) return -1;
+  unsigned long value = 0;
+  const char *end = tok.data() + tok.size();
+  auto [ptr, ec] = std::from_chars(tok.data(), end, value, base);
+  if (ec != std::errc() || ptr != end ||
+      value > static_cast<unsigned long>(max))
+    return -1;
+  return static_cast<long>(value);
+}
+
+void fix_letter(std::string &data, const Token &t) {
+  if (t.end <= t.begin) return;
+  if (!std::strchr("nvasr", data[t.begin]) || data[t.begin] == '\0')
+    data[t.begin] = 'n';
+}
+
+// The line the synset reader takes from position start: up to and including
+// the next newline, at most its buffer's worth, cut at a NUL byte.
+std::string_view line_from(const std::string &data, std::size_t start) {
+  constexpr std::size_t kDataLine = QX_DATALINE - 1;
+  std::size_t end = data.find('\n', start);
+  end = end == std::string::npos ? data.size() : end + 1;
+  end = std::min(end, start + kDataLine);
+  std::string_view line(data.data() + start, end - start);
+  return line.substr(0, line.find('\0'));
+}
+
+// Walks a parse from start as the reader does and fixes the letters it
+// would convert: the synset type, then each pointer's part of speech.
+void sanitize_from(std::string &data, std::size_t start) {
+  const std::vector<Token> t = tokens_of(line_from(data, start), start);
+  auto text = [&](std::size_t k) {
+    return std::string_view(data).substr(t[k].begin, t[k].end - t[k].begin);
+  };
+  if (t.size() < 3) return;
+  fix_letter(data, t[2]);
+  std::size_t k = 3;
+  auto remaining = [&] { return static_cast<long>(t.size() - k); };
+  if (k >= t.size()) return;
+  long words = number(text(k++), 16, INT_MAX);
+  if (words < 1 || words > remaining() / 2) return;
+  k += 2 * static_cast<std::size_t>(words);
+  if (k >= t.size()) return;
+  long ptrs = number(text(k++), 10, INT_MAX);
+  if (ptrs < 0 || ptrs > remaining() / 4) return;
+  for (long p = 0; p < ptrs; ++p, k += 4) fix_letter(data, t[k + 2]);
+}
+
+}  // namespace
+
+const std::string &scratch_dir() {
+  static const std::string dir = make_scratch_dir();
+  return dir;
+}
+
+std::string write_scratch(const std::string &name, std::string_view text) {
+  const std::string path = scratch_dir() + "/" + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  return path;
+}
+
+std::vector<std::string> split_sections(const uint8_t *data, std::size_t size,
+                                        std::size_t max_parts) {
+  std::string_view in(reinterpret_cast<const char *>(data), size);
+  std::vector<std::string> parts(1);
+  // A line "%%" closes a section; every other line belongs to it.
+  for (std::size_t at = 0; at < in.size();) {
+    std::size_t end = in.find('\n', at);
+    end = end == std::string_view::npos ? in.size() : end + 1;
+    std::string_view line = in.substr(at, end - at);
+    if ((line == "%%\n" || line == "%%") && parts.size() < max_parts)
+      parts.emplace_back();
+    else
+      parts.back().append(line);
+    at = end;
+  }
+  return parts;
+}
+
+// A position X is a synset start when the first token read from X is X
+// itself: a whole token behind blanks, or the tail of a token that X enters
+// in its middle ("00000184" read from its fifth byte is "0184").
+void sanitize_data_letters(std::string &data) {
+  const std::vector<Token> all = tokens_of(data, 0);
+  for (const Token &tok : all) {
+    // A NUL byte ends the line the reader sees, and so the token.
+    const std::string_view whole =
+        std::string_view(data).substr(tok.begin, tok.end - tok.begin);
+    auto cut = [](std::string_view t) { return t.substr(0, t.find('\0')); };
+    std::vector<std::size_t> starts;
+    long v = number(cut(whole), 10);
+    if (v >= 0 && static_cast<std::size_t>(v) < tok.begin) {
+      bool blanks = true;
+      for (std::size_t i = static_cast<std::size_t>(v); i < tok.begin; ++i)
+        blanks &= data[i] == ' ';
+      if (blanks) starts.push_back(static_cast<std::size_t>(v));
+    }
+    for (std::size_t k = 0; k < whole.size(); ++k)
+      if (number(cut(whole.substr(k)), 10) == static_cast<long>(tok.begin + k))
+        starts.push_back(tok.begin + k);
+    for (std::size_t x : starts) sanitize_from(data, x);
+  }
+}
+
+void sanitize_index_letters(std::string &index) {
+  std::size_t start = 0;
+  while (start < index.size()) {
+    std::size_t end = index.find('\n', start);
+    if (end == std::string::npos) end = index.size();
+    std::string_view line(index.data() + start, end - start);
+    line = line.substr(0, line.find('\0'));
+    const std::vector<Token> t = tokens_of(line, start);
+    if (t.size() >= 2) fix_letter(index, t[1]);
+    start = end + 1;
+  }
+}
+
+int open_database(const std::string &dir) {
+  setenv("QXSEARCHDIR", dir.c_str(), 1);
+  static bool started = false;
+  if (!started) {
+    started = true;
+    return qxinit();
+  }
+  return re_qxinit();
+}
+
+bool noun_senses_readable(const std::string &word) {
+  std::string w = word;
+  bool readable = true;
+  for (IndexEntry *idx = getindex(w.data(), NOUN); idx;
+       idx = getindex(nullptr, NOUN)) {
+    for (int s = 0; s < idx->numsenses; ++s) {
+      Synset *syn = read_synset(NOUN, idx->offset[s], "");
+      readable &= syn != nullptr;
+      free_synset(syn);
+    }
+    free_index(idx);
+  }
+  return readable;
+}
+
+void free_web(Synset *web) {
+  while (web) {
+    Synset *last = web;
+    while (last->nextsyn) last = last->nextsyn;
+    Synset *next = last->nextvariant;
+    free_syns(web);
+    web = next;
+  }
+}
+
+}  // namespace qxfuzz
