@@ -167,39 +167,4 @@ void sanitize_index_letters(std::string &index) {
   }
 }
 
-int open_database(const std::string &dir) {
-  setenv("QXSEARCHDIR", dir.c_str(), 1);
-  static bool started = false;
-  if (!started) {
-    started = true;
-    return qxinit();
-  }
-  return re_qxinit();
-}
-
-bool noun_senses_readable(const std::string &word) {
-  std::string w = word;
-  bool readable = true;
-  for (IndexEntry *idx = getindex(w.data(), NOUN); idx;
-       idx = getindex(nullptr, NOUN)) {
-    for (int s = 0; s < idx->numsenses; ++s) {
-      Synset *syn = read_synset(NOUN, idx->offset[s], "");
-      readable &= syn != nullptr;
-      free_synset(syn);
-    }
-    free_index(idx);
-  }
-  return readable;
-}
-
-void free_web(Synset *web) {
-  while (web) {
-    Synset *last = web;
-    while (last->nextsyn) last = last->nextsyn;
-    Synset *next = last->nextvariant;
-    free_syns(web);
-    web = next;
-  }
-}
-
 }  // namespace qxfuzz

@@ -36,16 +36,6 @@ void sanitize_data_letters(std::string &data);
 // The same for index files: the part-of-speech field of every line.
 void sanitize_index_letters(std::string &index);
 
-// Points QXSEARCHDIR at dir and (re)opens the database; the start-up result.
-int open_database(const std::string &dir);
-
-// True when every sense of every spelling variant of word is readable: the
-// noun grouping asserts this (its sister rule's precondition).
-bool noun_senses_readable(const std::string &word);
-
-// Frees a structured result the way its owner must: each variant's list.
-void free_web(Synset *web);
-
 }  // namespace qxfuzz
 
 #endif  // QX_FUZZ_COMMON_H

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "fixture.h"
 #include "fuzz_common.h"
 #include "qx.h"
+#include "records.h"
 
 namespace {
 
@@ -56,15 +58,12 @@ Step step_of(unsigned char b) {
 }
 
 void search_word(const std::string &word, int pos, const std::string &plan) {
-  const bool grouped = pos != NOUN || qxfuzz::noun_senses_readable(word);
   for (unsigned char b : plan) {
     const Step step = step_of(b);
-    const bool group =
-        step.type == VERBGROUPPTR || step.type == RELATIVESSEARCH;
     std::string w = word;
-    if (!(group && !grouped)) findtheinfo(w.data(), pos, step.type, step.sense);
+    findtheinfo(w.data(), pos, step.type, step.sense);
     w = word;
-    qxfuzz::free_web(findtheinfo_ds(w.data(), pos, step.type, step.sense));
+    qxtest::free_web(findtheinfo_ds(w.data(), pos, step.type, step.sense));
   }
   std::string w = word;
   is_defined(w.data(), pos);
@@ -98,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     }
     qxfuzz::write_scratch(kFiles[i], parts[i]);
   }
-  if (qxfuzz::open_database(qxfuzz::scratch_dir()) != 0) std::abort();
+  if (qxtest::open_db(qxfuzz::scratch_dir()) != 0) std::abort();
   for (int pos = NOUN; pos <= ADV; ++pos)
     for (const std::string &word : first_keys(parts[2 * (pos - 1)]))
       search_word(word, pos, plan);

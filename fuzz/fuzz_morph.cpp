@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "fixture.h"
 #include "fuzz_common.h"
 #include "qx.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  if (qxfuzz::open_database(QX_FUZZ_DICT_DIR) != 0) std::abort();
+  if (qxtest::open_db(QX_FUZZ_DICT_DIR) != 0) std::abort();
   return 0;
 }
 

@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fixture.h"
 #include "fuzz_common.h"
 #include "qx.h"
 
@@ -43,13 +42,6 @@ bool well_formed(const std::string &text, std::vector<Line> &lines) {
     at = end;
   }
   return true;
-}
-
-std::string read_all(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 void check(bool ok) {
@@ -102,14 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     }
     check(edited != nullptr);
     std::fflush(fp);
-    check(read_all(path) == expect);
+    check(qxtest::read_file(path) == expect);
   } else {
     // Any file: the edits end, and an edit that fails leaves the bytes.
     const std::string new_line = key + " x\n";
     char *edited = present ? replace_line(new_line.c_str(), key.c_str(), fp)
                            : insert_line(new_line.c_str(), key.c_str(), fp);
     std::fflush(fp);
-    if (!edited) check(read_all(path) == text);
+    if (!edited) check(qxtest::read_file(path) == text);
   }
   std::fclose(fp);
   return 0;

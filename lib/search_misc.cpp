@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "qxinternal.h"
 #include "search_text.h"
@@ -78,17 +78,16 @@ constexpr long kEventEvery = 2000;
 // rest of it is dropped.
 class BlockReader {
  public:
-  explicit BlockReader(FILE *fp) : fp_(fp), buf_(kBlock) {}
+  explicit BlockReader(FILE *fp) : fp_(fp), buf_(new char[kBlock]) {}
 
   // The next stretch of whole lines; empty at the end of the stream.
   std::string_view next() {
     while (!at_end_) {
       const std::size_t kept = keep_to_ - keep_from_;
-      std::memmove(buf_.data(), buf_.data() + keep_from_, kept);
-      const std::size_t n =
-          std::fread(buf_.data() + kept, 1, buf_.size() - kept, fp_);
+      std::memmove(buf_.get(), buf_.get() + keep_from_, kept);
+      const std::size_t n = std::fread(buf_.get() + kept, 1, kBlock - kept, fp_);
       at_end_ = n == 0;
-      std::string_view data(buf_.data(), kept + n);
+      std::string_view data(buf_.get(), kept + n);
       keep_from_ = keep_to_ = 0;
       if (skipping_) {
         const std::size_t nl = data.find('\n');
@@ -103,7 +102,7 @@ class BlockReader {
         skipping_ = true;
         return data;
       }
-      keep_from_ = static_cast<std::size_t>(data.data() - buf_.data()) + last + 1;
+      keep_from_ = static_cast<std::size_t>(data.data() - buf_.get()) + last + 1;
       keep_to_ = kept + n;
       return data.substr(0, last + 1);
     }
@@ -112,37 +111,41 @@ class BlockReader {
 
  private:
   FILE *fp_;
-  std::vector<char> buf_;
+  std::unique_ptr<char[]> buf_;  // not cleared: every byte used is read first
   std::size_t keep_from_ = 0, keep_to_ = 0;  // an unfinished line
   bool skipping_ = false;  // inside a line longer than the block
   bool at_end_ = false;
 };
 
-// The first occurrence of word (two bytes or more) in text, or null. The
-// first and the last byte of the word are looked for at sixteen positions
-// at once, and the word is compared whole only where both are found; on a
-// lexicon's text that passes over nearly every position without a compare.
+// The first occurrence of word (two bytes or more) in text, or null. Its
+// first, middle and last bytes are looked for at sixteen positions at once,
+// and the word is compared whole only where all three are found; on a
+// lexicon's text that passes over nearly every position without a compare
+// or a branch taken.
 const char *find_word(std::string_view text, std::string_view word) {
   using Bytes = unsigned char __attribute__((vector_size(16)));
   const std::size_t n = word.size();
   if (text.size() < n) return nullptr;
-  const Bytes first = Bytes{} + static_cast<unsigned char>(word.front());
-  const Bytes last = Bytes{} + static_cast<unsigned char>(word.back());
+  const std::size_t mid = n / 2;
+  const Bytes first = Bytes{} + static_cast<unsigned char>(word[0]);
+  const Bytes middle = Bytes{} + static_cast<unsigned char>(word[mid]);
+  const Bytes last = Bytes{} + static_cast<unsigned char>(word[n - 1]);
   const std::size_t starts = text.size() - n + 1;  // positions a match may start
   std::size_t i = 0;
   for (; i + sizeof(Bytes) <= starts; i += sizeof(Bytes)) {
-    Bytes a, b;
+    Bytes a, b, c;
     std::memcpy(&a, text.data() + i, sizeof a);
-    std::memcpy(&b, text.data() + i + n - 1, sizeof b);
-    const auto both = (a == first) & (b == last);
+    std::memcpy(&b, text.data() + i + mid, sizeof b);
+    std::memcpy(&c, text.data() + i + n - 1, sizeof c);
+    const auto all = (a == first) & (b == middle) & (c == last);
     uint64_t half[2];
-    std::memcpy(half, &both, sizeof half);
+    std::memcpy(half, &all, sizeof half);
     if ((half[0] | half[1]) == 0) continue;
     for (std::size_t h = 0; h < 2; ++h) {
       for (uint64_t bits = half[h]; bits != 0;) {
         const int lane = __builtin_ctzll(bits) / 8;  // each lane is a byte
         const std::size_t at = i + 8 * h + static_cast<std::size_t>(lane);
-        if (std::memcmp(text.data() + at + 1, word.data() + 1, n - 2) == 0)
+        if (std::memcmp(text.data() + at, word.data(), n) == 0)
           return text.data() + at;
         bits &= ~(uint64_t{0xff} << (8 * lane));
       }

@@ -12,7 +12,9 @@ if(TARGET test_hostile_input)
   endforeach()
 endif()
 
-add_executable(qx_memcheck_driver "${CMAKE_CURRENT_LIST_DIR}/memcheck/driver.cpp")
+add_executable(qx_memcheck_driver "${CMAKE_CURRENT_LIST_DIR}/memcheck/driver.cpp"
+                                  "${CMAKE_CURRENT_LIST_DIR}/support/records.cpp")
+target_include_directories(qx_memcheck_driver PRIVATE "${CMAKE_CURRENT_LIST_DIR}/support")
 target_link_libraries(qx_memcheck_driver PRIVATE qx)
 
 add_custom_target(memcheck

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
 
@@ -13,57 +14,52 @@ constexpr unsigned kFound = 0x30300020;  // bits of every word found
 
 constexpr unsigned bit(int t) { return 1u << t; }
 
-class AvailabilityTest : public ::testing::Test {
+qxtest::Db availability_db() {
+  qxtest::Db db;
+  db.data["noun"] = {
+      {"plain", "@self 03 n 01 plain 0 000 | nothing"},
+      {"hyper", "@self 03 n 01 hyper 0 001 @ @plain n 0000 | a kind"},
+      {"partmero",
+       "@self 03 n 01 wheelhost 0 001 %p @plain n 0000 | has a part"},
+      {"memberholo",
+       "@self 03 n 01 member 0 001 #m @plain n 0000 | member of"},
+      {"substholo",
+       "@self 03 n 01 stuff 0 001 #s @plain n 0000 | substance of"},
+      {"twomero",
+       "@self 03 n 01 both 0 002 %m @plain n 0000 %s @plain n 0000 | two"},
+  };
+  db.index["noun"] = {
+      "plain n 1 0 1 0 @n:plain",
+      "hyper n 1 1 @ 1 0 @n:hyper",
+      "partidx n 1 1 %p 1 0 @n:plain",  // index lists a meronym; synset has
+                                        // none
+      "wheelhost n 1 0 1 0 @n:partmero",
+      "memberholo n 1 1 #m 1 0 @n:memberholo",
+      "a_b n 2 0 2 0 @n:plain @n:twomero",
+      "a-b n 1 1 @ 1 0 @n:hyper",
+      "holos n 2 0 2 0 @n:memberholo @n:substholo",
+  };
+  db.index["verb"] = {"run v 1 2 @ #m 1 0 00000000"};
+  db.index["adj"] = {
+      "big a 1 1 & 1 0 00000000",
+      "good a 1 1 ! 1 0 00000000",
+      "adjholo a 1 1 #p 1 0 00000000",
+  };
+  db.index["adv"] = {"fast r 1 0 1 0 00000000", "away r 1 1 @ 1 0 00000000"};
+  return db;
+}
+
+class AvailabilityTest : public qxtest::DbSuite<availability_db> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::Db db;
-    db.data["noun"] = {
-        {"plain", "@self 03 n 01 plain 0 000 | nothing"},
-        {"hyper", "@self 03 n 01 hyper 0 001 @ @plain n 0000 | a kind"},
-        {"partmero",
-         "@self 03 n 01 wheelhost 0 001 %p @plain n 0000 | has a part"},
-        {"memberholo",
-         "@self 03 n 01 member 0 001 #m @plain n 0000 | member of"},
-        {"substholo",
-         "@self 03 n 01 stuff 0 001 #s @plain n 0000 | substance of"},
-        {"twomero",
-         "@self 03 n 01 both 0 002 %m @plain n 0000 %s @plain n 0000 | two"},
-    };
-    db.index["noun"] = {
-        "plain n 1 0 1 0 @n:plain",
-        "hyper n 1 1 @ 1 0 @n:hyper",
-        "partidx n 1 1 %p 1 0 @n:plain",  // index lists a meronym; synset has
-                                          // none
-        "wheelhost n 1 0 1 0 @n:partmero",
-        "memberholo n 1 1 #m 1 0 @n:memberholo",
-        "a_b n 2 0 2 0 @n:plain @n:twomero",
-        "a-b n 1 1 @ 1 0 @n:hyper",
-        "holos n 2 0 2 0 @n:memberholo @n:substholo",
-    };
-    db.index["verb"] = {"run v 1 2 @ #m 1 0 00000000"};
-    db.index["adj"] = {
-        "big a 1 1 & 1 0 00000000",
-        "good a 1 1 ! 1 0 00000000",
-        "adjholo a 1 1 #p 1 0 00000000",
-    };
-    db.index["adv"] = {"fast r 1 0 1 0 00000000", "away r 1 1 @ 1 0 00000000"};
-    ASSERT_FALSE(qxtest::write_db(dir_->path(), db).empty());
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
+    DbSuite::SetUpTestSuite();
+    ASSERT_FALSE(offsets().empty());
   }
   static unsigned defined(const char *word, int pos) {
     std::string w = word;
     return is_defined(w.data(), pos);
   }
-
-  static qxtest::TempDir *dir_;
 };
-
-qxtest::TempDir *AvailabilityTest::dir_ = nullptr;
 
 TEST_F(AvailabilityTest, MaskOfEachKindOfEntry) {
   const struct {

@@ -11,13 +11,11 @@
 
 #include "fixture.h"
 #include "qx.h"
+#include "records.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE *fp) const { std::fclose(fp); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using qxtest::File;
 
 File open_text(const qxtest::TempDir &dir, const std::string &text) {
   const std::string path = qxtest::write_file(dir.path(), "sorted", text);

@@ -4,11 +4,11 @@
 // with hyphens. Skipped when the database has not been built.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "fixture.h"
+#include "programs.h"
 #include "qx.h"
 
 namespace {
@@ -27,14 +27,9 @@ class Bundled : public ::testing::Test {
 
 // Output of myqx for the given input lines, on the bundled database.
 std::string run_myqx(const std::string &input) {
-  const std::string cmd = "printf '" + input + "' | env -u QXSEARCHDIR -u QXHOME " + kMyqx;
-  std::string out;
-  FILE *p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
+  return qxtest::run_shell(
+             "env -u QXSEARCHDIR -u QXHOME " + qxtest::shell_quote(kMyqx), input)
+      .out;
 }
 
 // The lines of the first part-of-speech pass (up to the first hyphen line).
@@ -43,7 +38,7 @@ std::string first_pass(const std::string &out) {
 }
 
 TEST_F(Bundled, InflectedNounReachesTheTopOfItsHierarchy) {
-  const std::string noun = first_pass(run_myqx("dogs\\n"));
+  const std::string noun = first_pass(run_myqx("dogs\n"));
   EXPECT_NE(noun.find("dogs => dog\n"), std::string::npos) << noun;
   int chain = 0;
   for (std::size_t at = 0; (at = noun.find(" = { (", at)) != std::string::npos; ++at)
@@ -53,7 +48,7 @@ TEST_F(Bundled, InflectedNounReachesTheTopOfItsHierarchy) {
 }
 
 TEST_F(Bundled, IrregularFormsAreReducedInTheirOwnPartOfSpeech) {
-  const std::string out = run_myqx("ran\\nbetter\\nchildren\\n");
+  const std::string out = run_myqx("ran\nbetter\nchildren\n");
   EXPECT_NE(out.find("ran => run\n"), std::string::npos);
   EXPECT_NE(out.find("better => good\n"), std::string::npos);
   EXPECT_NE(out.find("children => child\n"), std::string::npos);

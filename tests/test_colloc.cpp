@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
 
@@ -47,21 +48,7 @@ qxtest::Db colloc_db() {
   return db;
 }
 
-class Colloc : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::write_db(dir_->path(), colloc_db());
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static qxtest::TempDir *dir_;
-};
-
-qxtest::TempDir *Colloc::dir_ = nullptr;
+class Colloc : public qxtest::DbSuite<colloc_db> {};
 
 TEST_F(Colloc, ResultSequences) {
   const struct {

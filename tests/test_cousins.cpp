@@ -12,27 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
+#include "fresh_process.h"
+#include "grouping.h"
 #include "qx.h"
 
 namespace {
 
-using Groups = std::vector<std::vector<int>>;
+using qxtest::Groups;
+using qxtest::in_fresh_process;
+using qxtest::index_line;
+using qxtest::noun_groups;
 using Words = std::vector<std::string>;
 
 std::string synset(const std::string &word, const Words &hypers = {}) {
-  char count[8];
-  std::snprintf(count, sizeof count, " %03zu", hypers.size());
-  std::string s = "@self 03 n 01 " + word + " 0" + count;
-  for (const std::string &h : hypers) s += " @ @" + h + " n 0000";
-  return s + " | a sense of " + word;
-}
-
-std::string index_line(const std::string &word, const Words &labels) {
-  std::string n = std::to_string(labels.size());
-  std::string s = word + " n " + n + " 0 " + n + " 0";
-  for (const std::string &l : labels) s += " @n:" + l;
-  return s;
+  Words ptrs;
+  for (const std::string &h : hypers) ptrs.push_back(qxtest::hyper(h));
+  return qxtest::synset('n', {word}, ptrs, "a sense of " + word);
 }
 
 // Adds a word with one sense per hypernym list, labelled word0, word1...
@@ -43,32 +40,11 @@ void add_senses(qxtest::Db &db, const std::string &word,
     labels.push_back(word + std::to_string(k));
     db.data["noun"].push_back({labels.back(), synset(word, hypers[k])});
   }
-  db.index["noun"].push_back(index_line(word, labels));
+  db.index["noun"].push_back(index_line(word, 'n', labels));
 }
 
 void add_nodes(qxtest::Db &db, const Words &labels) {
   for (const std::string &l : labels) db.data["noun"].push_back({l, synset(l)});
-}
-
-Groups groups_of(const std::string &text) {
-  Groups groups(1);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (line.rfind("Sense ", 0) == 0)
-      groups.back().push_back(std::stoi(line.substr(6)));
-    if (line == "--------------") groups.emplace_back();
-    at = end + 1;
-  }
-  if (groups.back().empty()) groups.pop_back();
-  return groups;
-}
-
-Groups grouped(const char *word) {
-  std::string w = word;
-  return groups_of(findtheinfo(w.data(), NOUN, RELATIVESSEARCH, 0));
 }
 
 // The database every test of a process shares, with its one tops file.
@@ -110,20 +86,7 @@ qxtest::Db cousins_db() {
   return db;
 }
 
-class Cousins : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    offsets_ = qxtest::write_db(dir_->path(), cousins_db());
-  }
-  static void TearDownTestSuite() { delete dir_; }
-  void SetUp() override { ASSERT_EQ(qxtest::open_db(dir_->path()), 0); }
-
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets offsets_;
-};
-qxtest::TempDir *Cousins::dir_ = nullptr;
-qxtest::Offsets Cousins::offsets_;
+class Cousins : public qxtest::DbSuite<cousins_db, qxtest::Open::kEachTest> {};
 
 TEST_F(Cousins, WhichSensesArePairedTopsApart) {
   struct Case {
@@ -140,13 +103,13 @@ TEST_F(Cousins, WhichSensesArePairedTopsApart) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(grouped(c.word), c.groups);
+    EXPECT_EQ(noun_groups(c.word), c.groups);
   }
 }
 
 TEST_F(Cousins, TraceReportsHypernymsOfLevelsOneToNineteen) {
   std::vector<uint32_t> seen;
-  Synset *s = read_synset(NOUN, offsets_.at("n:deep1"), "");
+  Synset *s = read_synset(NOUN, at("n:deep1"), "");
   ASSERT_NE(s, nullptr);
   trace_hyperptrs(
       s,
@@ -158,17 +121,17 @@ TEST_F(Cousins, TraceReportsHypernymsOfLevelsOneToNineteen) {
   std::vector<uint32_t> levels;
   for (int k = 1; k <= 19; ++k)
     levels.push_back(
-        static_cast<uint32_t>(offsets_.at("n:l" + std::to_string(k))));
+        static_cast<uint32_t>(at("n:l" + std::to_string(k))));
   EXPECT_EQ(seen, levels);
 }
 
 TEST_F(Cousins, TopsFileIsReadOncePerProcess) {
-  ASSERT_EQ(grouped("self"), (Groups{{1, 2}}));
-  const std::string tops = qxtest::read_file(dir_->file("cousin.tps"));
-  qxtest::write_file(dir_->path(), "cousin.tps", "");
+  ASSERT_EQ(noun_groups("self"), (Groups{{1, 2}}));
+  const std::string tops = qxtest::read_file(dir().file("cousin.tps"));
+  qxtest::write_file(dir().path(), "cousin.tps", "");
   ASSERT_EQ(re_qxinit(), 0);
-  EXPECT_EQ(grouped("self"), (Groups{{1, 2}}));
-  qxtest::write_file(dir_->path(), "cousin.tps", tops);
+  EXPECT_EQ(noun_groups("self"), (Groups{{1, 2}}));
+  qxtest::write_file(dir().path(), "cousin.tps", tops);
 }
 
 TEST_F(Cousins, AssertionsNameTheirConditions) {
@@ -177,33 +140,6 @@ TEST_F(Cousins, AssertionsNameTheirConditions) {
       "Assertion failed at .*search_cousins.cpp line [0-9]+: ";
   EXPECT_DEATH(findcousins(nullptr), at + "idx");
   EXPECT_DEATH(record_topnode(1, nullptr), at + "sets");
-}
-
-// Runs body in a child process started afresh (the test binary re-run for
-// this test alone), where the top-node table has not been built. The
-// child's failures are copied to its error stream, which the parent shows
-// when the child fails.
-void exit_with_result() {
-  const testing::TestResult *result =
-      testing::UnitTest::GetInstance()->current_test_info()->result();
-  for (int i = 0; i < result->total_part_count(); ++i) {
-    const testing::TestPartResult &part = result->GetTestPartResult(i);
-    if (part.failed())
-      std::fprintf(stderr, "%s:%d: %s\n", part.file_name(), part.line_number(),
-                   part.message());
-  }
-  std::exit(testing::Test::HasFailure() ? 1 : 0);
-}
-
-template <class Body>
-void in_fresh_process(Body body) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        body();
-        exit_with_result();
-      },
-      testing::ExitedWithCode(0), "");
 }
 
 // Six senses, each under its own node a to f, and the given tops lines.
@@ -241,7 +177,7 @@ TEST(CousinTopsFile, ReadingStopsAtTheFirstTokenThatIsNoNumber) {
       qxtest::TempDir dir;
       qxtest::write_db(dir.path(), six_nodes_db(c.tops));
       ASSERT_EQ(qxtest::open_db(dir.path()), 0);
-      EXPECT_EQ(grouped("six"), c.groups);
+      EXPECT_EQ(noun_groups("six"), c.groups);
     });
   }
 }
@@ -253,18 +189,18 @@ TEST(CousinTopsFile, MissingFileSkipsTheRuleUntilItIsThere) {
     db.data["noun"].push_back({"s0", synset("sis", {"a"})});
     db.data["noun"].push_back({"s1", synset("sis", {"a"})});
     db.data["noun"].push_back({"s2", synset("sis", {"c"})});
-    db.index["noun"].push_back(index_line("sis", {"s0", "s1", "s2"}));
+    db.index["noun"].push_back(index_line("sis", 'n', {"s0", "s1", "s2"}));
     qxtest::write_db(dir.path(), db);
     const std::string tops = qxtest::read_file(dir.file("cousin.tps"));
     std::filesystem::remove(dir.file("cousin.tps"));
     {
       qxtest::MessageCapture log;
       ASSERT_EQ(qxtest::open_db(dir.path()), -1);
-      EXPECT_EQ(grouped("sis"), (Groups{{1, 2}, {3}}));  // sisters still
+      EXPECT_EQ(noun_groups("sis"), (Groups{{1, 2}, {3}}));  // sisters still
     }
     qxtest::write_file(dir.path(), "cousin.tps", tops);
     ASSERT_EQ(re_qxinit(), 0);
-    EXPECT_EQ(grouped("sis"), (Groups{{1, 2, 3}}));
+    EXPECT_EQ(noun_groups("sis"), (Groups{{1, 2, 3}}));
   });
 }
 
@@ -286,7 +222,7 @@ TEST(CousinTopsFile, NodesBeyondTheSetsAreLeftOut) {
     add_senses(db, "many", {{"n0"}, {"n1"}, {"n300"}, {"n2"}});
     qxtest::write_db(dir.path(), db);
     ASSERT_EQ(qxtest::open_db(dir.path()), 0);
-    EXPECT_EQ(grouped("many"), (Groups{{1, 2, 4}, {3}}));
+    EXPECT_EQ(noun_groups("many"), (Groups{{1, 2, 4}, {3}}));
   });
 }
 
@@ -298,12 +234,12 @@ TEST(CousinTopsFile, FullTableIsReportedAtEveryTryAndSistersStillWritten) {
     qxtest::Db db = six_nodes_db({"@n:a @n:c"});
     db.data["noun"].push_back({"s0", synset("sis", {"a"})});
     db.data["noun"].push_back({"s1", synset("sis", {"a"})});
-    db.index["noun"].push_back(index_line("sis", {"s0", "s1"}));
+    db.index["noun"].push_back(index_line("sis", 'n', {"s0", "s1"}));
     qxtest::write_db(dir.path(), db);
     ASSERT_EQ(qxtest::open_db(dir.path()), 0);
     qxtest::MessageCapture log;
-    EXPECT_EQ(grouped("sis"), (Groups{{1, 2}}));
-    EXPECT_EQ(grouped("six"), (Groups{{1}, {2}, {3}, {4}, {5}, {6}}));
+    EXPECT_EQ(noun_groups("sis"), (Groups{{1, 2}}));
+    EXPECT_EQ(noun_groups("six"), (Groups{{1}, {2}, {3}, {4}, {5}, {6}}));
     const std::string full =
         "Quorvex library error: cannot create topnode table for grouped "
         "sarches\n";

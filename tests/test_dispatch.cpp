@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
+#include "golden.h"
 #include "qx.h"
 
 namespace {
@@ -152,18 +154,8 @@ struct Flags {
   }
 };
 
-class Dispatch : public ::testing::Test {
+class Dispatch : public qxtest::DbSuite<dispatch_db> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::write_db(dir_->path(), dispatch_db());
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-
   static std::string search(const char *word, int pos, int type,
                             int whichsense = 0) {
     std::string w = word;
@@ -171,23 +163,11 @@ class Dispatch : public ::testing::Test {
   }
 
   Flags saved_;
-  static qxtest::TempDir *dir_;
 };
-qxtest::TempDir *Dispatch::dir_ = nullptr;
-
-std::string golden_path(const std::string &name) {
-  return std::string(QX_SOURCE_DIR) + "/tests/golden/text/" + name + ".txt";
-}
 
 void expect_golden(const std::string &name, const std::string &text) {
-  const std::string path = golden_path(name);
-  const char *update = std::getenv("QX_UPDATE_GOLDEN");
-  if (update != nullptr && std::strcmp(update, "1") == 0) {
-    qxtest::write_file(std::string(QX_SOURCE_DIR) + "/tests/golden/text",
-                       name + ".txt", text);
-    return;
-  }
-  EXPECT_EQ(qxtest::read_file(path), text) << "golden " << path;
+  qxtest::expect_golden(QX_SOURCE_DIR "/tests/golden/text", name + ".txt",
+                        text);
 }
 
 struct GoldenCase {
@@ -411,7 +391,7 @@ void sweep(const std::string &dir, SweepRate rate) {
 }
 
 TEST_F(Dispatch, SweepOfTheFixtureStaysInBounds) {
-  sweep(dir_->path(), {1, 1});
+  sweep(dir().path(), {1, 1});
 }
 
 // QX_SWEEP_DICT names another database to sweep (a synthetic one, say).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
 #include "search_text.h"
@@ -57,32 +58,21 @@ struct HandSynset {
   }
 };
 
-class Format : public ::testing::Test {
+class Format : public qxtest::DbSuite<format_db> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    offsets_ = qxtest::write_db(dir_->path(), format_db());
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() { delete dir_; }
   void SetUp() override { qx::result_reset(); }
   void TearDown() override {
     fileinfoflag = 0, qxsnsflag = 0, offsetflag = 0, fnflag = 0, dflag = 1;
   }
 
   static std::string line_of(const char *label, int wdnum, int ant, int mark) {
-    Synset *s = read_synset(ADJ, offsets_.at(std::string("a:") + label), "");
+    Synset *s = read_synset(ADJ, at(std::string("a:") + label), "");
     qx::result_reset();
     printsynset("", s, "\n", 1, wdnum, ant, mark);
     free_synset(s);
     return qx::result_text();
   }
-
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets offsets_;
 };
-qxtest::TempDir *Format::dir_ = nullptr;
-qxtest::Offsets Format::offsets_;
 
 TEST_F(Format, DeadjifyCutsTheMarker) {
   struct Case {
@@ -158,16 +148,16 @@ TEST_F(Format, DirectAntonymsNeedAPointerBack) {
 }
 
 TEST_F(Format, PrintantListsItemsWithTheSeparator) {
-  Synset *big = read_synset(ADJ, offsets_.at("a:big"), "");
+  Synset *big = read_synset(ADJ, at("a:big"), "");
   EXPECT_STREQ(printant(ADJ, big, 1, "[%s]", "+"), "[little]+[small]");
   EXPECT_STREQ(printant(ADJ, big, 2, "[%s]", "+"), "");
   free_synset(big);
 }
 
 TEST_F(Format, IndirectAntonymLineCollectsTheWordsAntonyms) {
-  Synset *vast = read_synset(ADJ, offsets_.at("a:vast"), "");
+  Synset *vast = read_synset(ADJ, at("a:vast"), "");
   printantsynset(vast, "\n", 2, 1);
-  Synset *big = read_synset(ADJ, offsets_.at("a:big"), "");
+  Synset *big = read_synset(ADJ, at("a:big"), "");
   printantsynset(big, "\n", 2, 0);
   EXPECT_STREQ(qx::result_text(),
                "INDIRECT (VIA grand) -> vast, tiny -- (of two minds)\n"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
 #include "search_text.h"
@@ -28,29 +29,18 @@ qxtest::Db frames_db() {
   return db;
 }
 
-class Frames : public ::testing::Test {
+class Frames : public qxtest::DbSuite<frames_db> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    offsets_ = qxtest::write_db(dir_->path(), frames_db());
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() { delete dir_; }
   void SetUp() override {
     qx::result_reset();
     sense = 0;
   }
 
   static Synset *verb(const char *label, const char *word) {
-    return read_synset(VERB, offsets_.at(std::string("v:") + label), word);
+    return read_synset(VERB, at(std::string("v:") + label), word);
   }
   static std::string text() { return qx::result_text(); }
-
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets offsets_;
 };
-qxtest::TempDir *Frames::dir_ = nullptr;
-qxtest::Offsets Frames::offsets_;
 
 TEST_F(Frames, ExamplesReplaceTheFramesInListOrder) {
   Synset *bark = verb("bark", "bark");  // key bark%2:05:00::
@@ -98,7 +88,7 @@ TEST_F(Frames, HeaderFlagWritesTheSenseFirst) {
 }
 
 TEST_F(Frames, NounSenseShowsOnlyItsHeader) {
-  Synset *dog = read_synset(NOUN, offsets_.at("n:dog"), "dog");
+  Synset *dog = read_synset(NOUN, at("n:dog"), "dog");
   printframe(dog, 1);
   EXPECT_EQ(text(), "\nSense 1\ndog -- (a pet)\n");
   free_synset(dog);

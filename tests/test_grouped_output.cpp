@@ -5,48 +5,26 @@
 // beyond the group records and senses whose synset cannot be read.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
+#include "grouping.h"
 #include "qx.h"
 #include "search_text.h"
 
 namespace {
 
-using Groups = std::vector<std::vector<int>>;
+using qxtest::Groups;
+using qxtest::groups_of;
+using qxtest::hyper;
+using qxtest::index_line;
+using qxtest::synset;
 
-// One data line with lexicographer id 0 for every word; verbs get an
-// empty frame list.
-std::string synset(char type, const std::vector<std::string> &words,
-                   const std::vector<std::string> &ptrs,
-                   const std::string &gloss) {
-  char head[32];
-  std::snprintf(head, sizeof head, "@self 03 %c %02zx", type, words.size());
-  std::string s = head;
-  for (const std::string &w : words) s += " " + w + " 0";
-  char count[8];
-  std::snprintf(count, sizeof count, " %03zu", ptrs.size());
-  s += count;
-  for (const std::string &p : ptrs) s += " " + p;
-  if (type == 'v') s += " 00";
-  return s + " | " + gloss;
-}
-
-std::string hyper(const std::string &label) {
-  return "@ @" + label + " n 0000";
-}
 std::string verb_group(const std::string &label) {
   return "$ @" + label + " v 0000";
-}
-
-std::string index_line(const std::string &word, char part,
-                       const std::vector<std::string> &labels) {
-  std::string n = std::to_string(labels.size());
-  std::string s = word + " " + part + " " + n + " 0 " + n + " 0";
-  for (const std::string &l : labels) s += std::string(" @") + part + ":" + l;
-  return s;
 }
 
 qxtest::Db output_db() {
@@ -117,48 +95,22 @@ qxtest::Db output_db() {
   return db;
 }
 
-// The sense numbers of each group of a grouped result, one list per
-// separator line, in order.
-Groups groups_of(const std::string &text) {
-  Groups groups(1);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (line.rfind("Sense ", 0) == 0)
-      groups.back().push_back(std::stoi(line.substr(6)));
-    if (line == "--------------") groups.emplace_back();
-    at = end + 1;
-  }
-  if (groups.back().empty()) groups.pop_back();
-  return groups;
-}
-
 Groups singles(int from, int to) {
   Groups g;
   for (int k = from; k <= to; ++k) g.push_back({k});
   return g;
 }
 
-class GroupedOutput : public ::testing::Test {
+class GroupedOutput
+    : public qxtest::DbSuite<output_db, qxtest::Open::kEachTest> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::write_db(dir_->path(), output_db());
-  }
-  static void TearDownTestSuite() { delete dir_; }
-  void SetUp() override { ASSERT_EQ(qxtest::open_db(dir_->path()), 0); }
   void TearDown() override { interface_doevents_func = nullptr; }
 
   static std::string search(const char *word, int pos, int type) {
     std::string w = word;
     return findtheinfo(w.data(), pos, type, 0);
   }
-
-  static qxtest::TempDir *dir_;
 };
-qxtest::TempDir *GroupedOutput::dir_ = nullptr;
 
 TEST_F(GroupedOutput, OneSenseWithItsDirectHypernymAndOneSeparator) {
   EXPECT_EQ(search("rose", NOUN, RELATIVESSEARCH),
@@ -186,32 +138,39 @@ TEST_F(GroupedOutput, SisterGroupsComeBeforeTwinGroups) {
             (Groups{{4, 5}, {1, 2}, {3}, {6}}));
 }
 
-TEST_F(GroupedOutput, MergedGroupWritesNothingAndNoSeparator) {
+// What printrelatives writes for the verb "run" after add_relatives has
+// joined each pair of 0-based sense numbers, in order.
+std::string relatives_of_run(const std::vector<std::pair<int, int>> &pairs) {
   IndexEntry *idx = index_lookup("run", VERB);
-  ASSERT_NE(idx, nullptr);
+  if (idx == nullptr) {
+    ADD_FAILURE() << "no index entry for the verb run";
+    return "";
+  }
   qx::result_reset();
   free_rellist();
-  add_relatives(VERB, idx, 0, 1);
-  add_relatives(VERB, idx, 3, 2);
-  add_relatives(VERB, idx, 1, 2);  // joins the first two groups
+  for (const auto &[a, b] : pairs) add_relatives(VERB, idx, a, b);
   printrelatives(idx, VERB);
   free_rellist();
   free_index(idx);
-  EXPECT_EQ(groups_of(qx::result_text()), (Groups{{1, 2, 3, 4}}));
+  return qx::result_text();
+}
+
+TEST_F(GroupedOutput, MergedGroupWritesNothingAndNoSeparator) {
+  const std::string text = relatives_of_run({
+      {0, 1},
+      {3, 2},
+      {1, 2},  // joins the first two groups
+  });
+  EXPECT_EQ(groups_of(text), (Groups{{1, 2, 3, 4}}));
 }
 
 TEST_F(GroupedOutput, GroupsFollowTheirFirstPairNotTheirSenses) {
-  IndexEntry *idx = index_lookup("run", VERB);
-  ASSERT_NE(idx, nullptr);
-  qx::result_reset();
-  free_rellist();
-  add_relatives(VERB, idx, 3, 2);
-  add_relatives(VERB, idx, 1, 0);
-  add_relatives(VERB, idx, 0, 75);  // beyond the group records: ignored
-  printrelatives(idx, VERB);
-  free_rellist();
-  free_index(idx);
-  EXPECT_EQ(groups_of(qx::result_text()), (Groups{{3, 4}, {1, 2}}));
+  const std::string text = relatives_of_run({
+      {3, 2},
+      {1, 0},
+      {0, 75},  // beyond the group records: ignored
+  });
+  EXPECT_EQ(groups_of(text), (Groups{{3, 4}, {1, 2}}));
 }
 
 TEST_F(GroupedOutput, VerbGroupsForEitherSearchType) {

@@ -13,20 +13,13 @@
 
 #include "fixture.h"
 #include "qx.h"
+#include "records.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-void free_web(Synset *s) {
-  while (s) {
-    Synset *last = s;
-    while (last->nextsyn) last = last->nextsyn;
-    Synset *next = last->nextvariant;
-    free_syns(s);
-    s = next;
-  }
-}
+using qxtest::free_web;
 
 // Records of a web, targets included, over every variant.
 long count_web(const Synset *s) {
@@ -55,32 +48,11 @@ long structured_search(const std::string &word, int pos, int type) {
   return n;
 }
 
-// The noun grouping requires every sense of every variant to be readable
-// (the sister rule asserts it); a damaged database may break that.
-bool senses_readable(const std::string &word) {
-  std::string w = word;
-  bool readable = true;
-  for (IndexEntry *idx = getindex(w.data(), NOUN); idx;
-       idx = getindex(nullptr, NOUN)) {
-    for (int s = 0; s < idx->numsenses; ++s) {
-      Synset *syn = read_synset(NOUN, idx->offset[s], "");
-      readable &= syn != nullptr;
-      free_synset(syn);
-    }
-    free_index(idx);
-  }
-  return readable;
-}
-
 // Every entry of the library a host reaches with a word: all text and
-// structured search types, both signs, and the morphology. The noun
-// grouping runs only where its precondition holds.
+// structured search types, both signs, and the morphology.
 void every_search(const std::string &word, int pos) {
-  const bool grouped = pos != NOUN || senses_readable(word);
   for (int type = 1; type <= MAXSEARCH; ++type) {
     for (int sign : {1, -1}) {
-      const bool group = type == VERBGROUPPTR || type == RELATIVESSEARCH;
-      if (group && sign == 1 && !grouped) continue;
       SCOPED_TRACE("search type " + std::to_string(sign * type));
       text_search(word, pos, sign * type);
       text_search(word, pos, sign * type, 2);

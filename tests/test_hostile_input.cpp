@@ -4,35 +4,23 @@
 // JSON object per word. Neither may crash or report a sanitizer error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "fixture.h"
+#include "programs.h"
 
 namespace {
 
 const std::string kMyqx = QX_BINARY_DIR "/lookup/myqx";
 const std::string kQx = QX_BINARY_DIR "/tools/qx/qx";
 
-struct ProgramRun {
-  int status;
-  std::string out, err;
-};
+using qxtest::ProgramRun;
 
 ProgramRun run(const std::string &program, const std::string &args,
                const std::string &dbdir, const std::string &input) {
-  qxtest::TempDir work;
-  qxtest::write_file(work.path(), "in", input);
   qxtest::ScopedEnv env("QXSEARCHDIR", dbdir.c_str());
-  const std::string cmd = "'" + program + "' " + args + " < '" +
-                          work.file("in") + "' > '" + work.file("out") +
-                          "' 2> '" + work.file("err") + "'";
-  const int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1,
-          qxtest::read_file(work.file("out")),
-          qxtest::read_file(work.file("err"))};
+  return qxtest::run_shell(qxtest::shell_quote(program) + " " + args, input);
 }
 
 bool exists(const std::string &path) {

@@ -5,52 +5,45 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
 
 namespace {
 
-class IndexTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::Db db;
-    db.data["noun"] = {
-        {"a", "@self 03 n 01 a 0 000 | first"},
-        {"b", "@self 03 n 01 b 0 000 | second"},
-    };
-    db.index["noun"] = {
-        "dog n 2 2 @ ~ 2 1 @n:a @n:b", "bare n 1 0 1 0 @n:a",
-        "nosense n 0 0 0 0", "ice_cream n 1 0 1 0 @n:a",
-        "ice-cream n 1 0 1 0 @n:b", "icecream n 1 0 1 0 @n:a",
-        "st.john n 1 0 1 0 @n:a", "stjohn n 1 0 1 0 @n:b",
-        "st-john n 1 0 1 0 @n:b", "x.y-z n 1 0 1 0 @n:a",
-        "x.y_z n 1 0 1 0 @n:a", "x.yz n 1 0 1 0 @n:a", "xy-z n 1 0 1 0 @n:a",
-        "big n 1 0 1 0 @n:a", "old15 n 1 0 2 @n:a @n:b",
-        std::string(255, 'w') + " n 1 0 1 0 @n:a",
-        // Malformed lines, each followed by a good one that must stay intact.
-        "m1 n 1 0 3 0 @n:a @n:b",        // fewer offsets than announced
-        "m2 n 1 x 1 0 @n:a",             // non-numeric pointer count
-        "m3 n 1 0 -1 0",                 // negative sense count
-        "m4 n 1 0 99999999999 0 @n:a",   // huge sense count
-        "m5 n 1 2000000000 @ 1 0 @n:a",  // more pointers than tokens
-        "m6 n 1 0 1 0 12ab",             // non-numeric offset
-        "m7 n 1 0 1 0 -5",               // negative offset
-        "m8 n 1 0 1",                    // ends before the tagged count
-        "m9 n",                          // ends after the part of speech
-        "ma n one 0 1 0 @n:a",           // non-numeric polysemy count
-        "mb n 1 0 1 x @n:a",             // non-numeric tagged count
-    };
-    offsets_ = new qxtest::Offsets(qxtest::write_db(dir_->path(), db));
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    delete offsets_;
-    dir_ = nullptr;
-    offsets_ = nullptr;
-  }
+qxtest::Db index_db() {
+  qxtest::Db db;
+  db.data["noun"] = {
+      {"a", "@self 03 n 01 a 0 000 | first"},
+      {"b", "@self 03 n 01 b 0 000 | second"},
+  };
+  db.index["noun"] = {
+      "dog n 2 2 @ ~ 2 1 @n:a @n:b", "bare n 1 0 1 0 @n:a",
+      "nosense n 0 0 0 0", "ice_cream n 1 0 1 0 @n:a",
+      "ice-cream n 1 0 1 0 @n:b", "icecream n 1 0 1 0 @n:a",
+      "st.john n 1 0 1 0 @n:a", "stjohn n 1 0 1 0 @n:b",
+      "st-john n 1 0 1 0 @n:b", "x.y-z n 1 0 1 0 @n:a",
+      "x.y_z n 1 0 1 0 @n:a", "x.yz n 1 0 1 0 @n:a", "xy-z n 1 0 1 0 @n:a",
+      "big n 1 0 1 0 @n:a", "old15 n 1 0 2 @n:a @n:b",
+      std::string(255, 'w') + " n 1 0 1 0 @n:a",
+      // Malformed lines, each followed by a good one that must stay intact.
+      "m1 n 1 0 3 0 @n:a @n:b",        // fewer offsets than announced
+      "m2 n 1 x 1 0 @n:a",             // non-numeric pointer count
+      "m3 n 1 0 -1 0",                 // negative sense count
+      "m4 n 1 0 99999999999 0 @n:a",   // huge sense count
+      "m5 n 1 2000000000 @ 1 0 @n:a",  // more pointers than tokens
+      "m6 n 1 0 1 0 12ab",             // non-numeric offset
+      "m7 n 1 0 1 0 -5",               // negative offset
+      "m8 n 1 0 1",                    // ends before the tagged count
+      "m9 n",                          // ends after the part of speech
+      "ma n one 0 1 0 @n:a",           // non-numeric polysemy count
+      "mb n 1 0 1 x @n:a",             // non-numeric tagged count
+  };
+  return db;
+}
 
+class IndexTest : public qxtest::DbSuite<index_db> {
+ protected:
   // The words of every entry getindex yields for word, freeing each.
   static std::vector<std::string> variants(std::string &word, int pos = NOUN) {
     std::vector<std::string> out;
@@ -61,15 +54,7 @@ class IndexTest : public ::testing::Test {
     }
     return out;
   }
-
-  static long at(const char *label) { return offsets_->at(label); }
-
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets *offsets_;
 };
-
-qxtest::TempDir *IndexTest::dir_ = nullptr;
-qxtest::Offsets *IndexTest::offsets_ = nullptr;
 
 TEST_F(IndexTest, ReadsEveryFieldOfALine) {
   IndexEntry *idx = index_lookup("dog", NOUN);

@@ -16,13 +16,11 @@
 
 #include "fixture.h"
 #include "qx.h"
+#include "records.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE *fp) const { std::fclose(fp); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using qxtest::File;
 
 // A file with the given bytes, open for update.
 class EditFile {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
 
@@ -38,21 +39,7 @@ qxtest::Db morph_db() {
   return db;
 }
 
-class MorphTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::write_db(dir_->path(), morph_db());
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static qxtest::TempDir *dir_;
-};
-
-qxtest::TempDir *MorphTest::dir_ = nullptr;
+class MorphTest : public qxtest::DbSuite<morph_db> {};
 
 TEST(Strend, EndingMustBeShorterThanTheWord) {
   const struct {

@@ -2,17 +2,17 @@
 // standard output for each kind of input line is compared with the golden
 // files in tests/golden/myqx/ (QX_UPDATE_GOLDEN=1 rewrites them).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "fixture.h"
+#include "golden.h"
+#include "programs.h"
 
 namespace {
 
 const std::string kProgram = QX_BINARY_DIR "/lookup/myqx";
-const std::string kGoldenDir = QX_SOURCE_DIR "/tests/golden/myqx/";
+const std::string kGoldenDir = QX_SOURCE_DIR "/tests/golden/myqx";
 
 qxtest::Db lookup_db() {
   qxtest::Db db;
@@ -70,22 +70,12 @@ qxtest::Db lookup_db() {
   return db;
 }
 
-struct RunResult {
-  int status;
-  std::string out, err;
-};
+using qxtest::ProgramRun;
 
 // Runs myqx on input with QXSEARCHDIR pointing at dbdir.
-RunResult run_myqx(const qxtest::TempDir &work, const std::string &dbdir,
-                   const std::string &input) {
-  qxtest::write_file(work.path(), "in", input);
+ProgramRun run_myqx(const std::string &dbdir, const std::string &input) {
   qxtest::ScopedEnv env("QXSEARCHDIR", dbdir.c_str());
-  const std::string cmd = "'" + kProgram + "' < '" + work.file("in") + "' > '" +
-                          work.file("out") + "' 2> '" + work.file("err") + "'";
-  int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1,
-          qxtest::read_file(work.file("out")),
-          qxtest::read_file(work.file("err"))};
+  return qxtest::run_shell(qxtest::shell_quote(kProgram), input);
 }
 
 class MyqxTest : public ::testing::Test {
@@ -94,18 +84,13 @@ class MyqxTest : public ::testing::Test {
 
   // Compares the output for input with the golden file name.out.
   void expect_golden(const std::string &name, const std::string &input) {
-    RunResult run = run_myqx(work_, db_.path(), input);
+    ProgramRun run = run_myqx(db_.path(), input);
     EXPECT_EQ(run.status, 0) << name;
     EXPECT_EQ(run.err, "") << name;
-    const std::string golden = kGoldenDir + name + ".out";
-    if (std::getenv("QX_UPDATE_GOLDEN")) {
-      qxtest::write_file(kGoldenDir, name + ".out", run.out);
-      return;
-    }
-    EXPECT_EQ(run.out, qxtest::read_file(golden)) << "golden file " << golden;
+    qxtest::expect_golden(kGoldenDir, name + ".out", run.out);
   }
 
-  qxtest::TempDir db_, work_;
+  qxtest::TempDir db_;
 };
 
 // Found in the noun and verb indexes as typed: no "=>" line there; the
@@ -139,20 +124,18 @@ TEST_F(MyqxTest, LongLinesAndMissingGloss) {
 
 TEST_F(MyqxTest, FatalErrorWithoutADatabase) {
   qxtest::TempDir empty;
-  RunResult run = run_myqx(work_, empty.path(), "dog\n");
+  ProgramRun run = run_myqx(empty.path(), "dog\n");
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.out, "qx: Fatal error - cannot open Quorvex database\n");
   EXPECT_EQ(run.err, "");
 }
 
 TEST_F(MyqxTest, Usage) {
-  const std::string quiet = " > '" + work_.file("out") + "' 2>&1";
-  int rc = std::system(("'" + kProgram + "' --help" + quiet).c_str());
-  EXPECT_EQ(WEXITSTATUS(rc), 0);
-  EXPECT_NE(qxtest::read_file(work_.file("out")).find("usage: myqx"),
-            std::string::npos);
-  rc = std::system(("'" + kProgram + "' extra" + quiet).c_str());
-  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  const std::string program = qxtest::shell_quote(kProgram);
+  ProgramRun help = qxtest::run_shell(program + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE((help.out + help.err).find("usage: myqx"), std::string::npos);
+  EXPECT_EQ(qxtest::run_shell(program + " extra").status, 2);
 }
 
 }  // namespace

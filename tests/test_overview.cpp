@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
 
@@ -42,23 +43,13 @@ std::string summary(const std::string &text) {
   return text + std::string(99 - text.size(), ' ') + "\n";
 }
 
-class Overview : public ::testing::Test {
+class Overview : public qxtest::DbSuite<overview_db> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::write_db(dir_->path(), overview_db());
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() { delete dir_; }
-
   static std::string overview(const std::string &word) {
     std::string w = word;
     return findtheinfo(w.data(), NOUN, OVERVIEWSEARCH, 0);
   }
-
-  static qxtest::TempDir *dir_;
 };
-qxtest::TempDir *Overview::dir_ = nullptr;
 
 TEST_F(Overview, EachVariantHasItsSummaryAndTaggedRemark) {
   EXPECT_EQ(overview("ice-cream"),

@@ -4,7 +4,6 @@
 // the bundled database. Whole outputs: tests/golden/qx/ (QX_UPDATE_GOLDEN=1
 // rewrites them).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
@@ -20,8 +19,10 @@
 #include <vector>
 
 #include "fixture.h"
+#include "golden.h"
 #include "json_writer.h"
 #include "options.h"
+#include "programs.h"
 #include "qx.h"
 #include "run.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 const std::string kQx = QX_BINARY_DIR "/tools/qx/qx";
 const std::string kQxdb = QX_BINARY_DIR "/tools/qxdb/qxdb";
-const std::string kGoldenDir = QX_SOURCE_DIR "/tests/golden/qx/";
+const std::string kGoldenDir = QX_SOURCE_DIR "/tests/golden/qx";
 const std::string kBundled = QX_BINARY_DIR "/dict";
 
 // The fixture lexicon: every relation qx has a search for, two senses of
@@ -114,18 +115,17 @@ const std::string &fixture_db() {
   static bool built = [] {
     for (const auto &[name, text] : kSource)
       qxtest::write_file(src.path(), name, text);
-    std::string cmd = "'" + kQxdb + "' build '" + src.path() + "' -o '" +
-                      db.path() + "' > /dev/null";
-    return std::system(cmd.c_str()) == 0;
+    using qxtest::shell_quote;
+    return qxtest::run_shell(shell_quote(kQxdb) + " build " +
+                             shell_quote(src.path()) + " -o " +
+                             shell_quote(db.path()))
+               .status == 0;
   }();
   EXPECT_TRUE(built) << "qxdb could not compile the fixture";
   return db.path();
 }
 
-struct Result {
-  int status;
-  std::string out, err;
-};
+using Result = qxtest::ProgramRun;
 
 std::string read_all(FILE *f) {
   std::string text;
@@ -381,6 +381,22 @@ struct Case {
   std::vector<std::string> absent = {};
 };
 
+// Runs c.args and expects its status, no error output, and each present
+// text (and no absent one) in the output.
+void expect_case(const Case &c) {
+  Result r = run_qx(c.args);
+  EXPECT_EQ(r.status, c.status) << join(c.args);
+  EXPECT_EQ(r.err, "") << join(c.args);
+  for (const std::string &p : c.present)
+    EXPECT_NE(r.out.find(p), std::string::npos)
+        << join(c.args) << ": missing \"" << p << "\" in\n"
+        << r.out;
+  for (const std::string &a : c.absent)
+    EXPECT_EQ(r.out.find(a), std::string::npos)
+        << join(c.args) << ": unexpected \"" << a << "\" in\n"
+        << r.out;
+}
+
 // Each search option on a word that has the relation: the heading and a
 // line that only that relation produces.
 TEST_F(QxTest, EverySearchOption) {
@@ -444,17 +460,7 @@ TEST_F(QxTest, EverySearchOption) {
   };
   std::set<std::string> covered;
   for (const Case &c : cases) {
-    Result r = run_qx(c.args);
-    EXPECT_EQ(r.status, c.status) << join(c.args);
-    EXPECT_EQ(r.err, "") << join(c.args);
-    for (const std::string &p : c.present)
-      EXPECT_NE(r.out.find(p), std::string::npos)
-          << join(c.args) << ": missing \"" << p << "\" in\n"
-          << r.out;
-    for (const std::string &a : c.absent)
-      EXPECT_EQ(r.out.find(a), std::string::npos)
-          << join(c.args) << ": unexpected \"" << a << "\" in\n"
-          << r.out;
+    expect_case(c);
     covered.insert(c.args[0].substr(2));
   }
   for (const qxtool::SearchInfo &s : qxtool::searches())
@@ -523,19 +529,7 @@ TEST_F(QxTest, SelectionAndDisplayOptions) {
       {{"dog", "--color=auto"}, 0, {"Overview"}, {"\033["}},  // not a tty
       {{"dog"}, 0, {"Overview"}, {"\033["}},
   };
-  for (const Case &c : cases) {
-    Result r = run_qx(c.args);
-    EXPECT_EQ(r.status, c.status) << join(c.args);
-    EXPECT_EQ(r.err, "") << join(c.args);
-    for (const std::string &p : c.present)
-      EXPECT_NE(r.out.find(p), std::string::npos)
-          << join(c.args) << ": missing \"" << p << "\" in\n"
-          << r.out;
-    for (const std::string &a : c.absent)
-      EXPECT_EQ(r.out.find(a), std::string::npos)
-          << join(c.args) << ": unexpected \"" << a << "\" in\n"
-          << r.out;
-  }
+  for (const Case &c : cases) expect_case(c);
 }
 
 // The display flags of one run do not leak into the next.
@@ -560,12 +554,7 @@ TEST_F(QxTest, GoldenOutputs) {
   for (const auto &[name, args] : runs) {
     Result r = run_qx(args);
     EXPECT_EQ(r.status, 0) << name;
-    const std::string golden = kGoldenDir + name + ".out";
-    if (std::getenv("QX_UPDATE_GOLDEN")) {
-      qxtest::write_file(kGoldenDir, name + ".out", r.out);
-      continue;
-    }
-    EXPECT_EQ(r.out, qxtest::read_file(golden)) << "golden file " << golden;
+    qxtest::expect_golden(kGoldenDir, name + ".out", r.out);
   }
 }
 
@@ -913,13 +902,8 @@ TEST_F(QxTest, HelpAndReferenceListEveryOption) {
 }
 
 Result run_binary(const std::string &args, const std::string &env) {
-  qxtest::TempDir work;
-  std::string cmd = env + " '" + kQx + "' " + args + " < /dev/null > '" +
-                    work.file("out") + "' 2> '" + work.file("err") + "'";
-  int rc = std::system(cmd.c_str());
-  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1,
-          qxtest::read_file(work.file("out")),
-          qxtest::read_file(work.file("err"))};
+  return qxtest::run_shell(env + " " + qxtest::shell_quote(kQx) + " " + args +
+                           " < /dev/null");
 }
 
 TEST(QxProgram, ExitStatuses) {

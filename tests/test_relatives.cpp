@@ -5,42 +5,26 @@
 // file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
+#include "grouping.h"
 #include "qx.h"
 
 namespace {
 
-using Groups = std::vector<std::vector<int>>;
+using qxtest::Groups;
+using qxtest::hyper;
+using qxtest::noun_groups;
 using Words = std::vector<std::string>;
 
 std::string synset(const Words &words, const Words &ptrs,
                    const std::string &gloss = "a sense") {
-  char head[32];
-  std::snprintf(head, sizeof head, "@self 03 n %02zx", words.size());
-  std::string s = head;
-  for (const std::string &w : words) s += " " + w + " 0";
-  char count[8];
-  std::snprintf(count, sizeof count, " %03zu", ptrs.size());
-  s += count;
-  for (const std::string &p : ptrs) s += " " + p;
-  return s + " | " + gloss;
-}
-
-std::string hyper(const std::string &label) {
-  return "@ @" + label + " n 0000";
-}
-
-std::string index_line(const std::string &word, const Words &labels) {
-  std::string n = std::to_string(labels.size());
-  std::string s = word + " n " + n + " 0 " + n + " 0";
-  for (const std::string &l : labels) s += " @n:" + l;
-  return s;
+  return qxtest::synset('n', words, ptrs, gloss);
 }
 
 // Adds a word whose senses are the given synsets, labelled word0, word1...
@@ -51,7 +35,7 @@ void add_word_senses(qxtest::Db &db, const std::string &word,
     labels.push_back(word + std::to_string(k));
     db.data["noun"].push_back({labels.back(), lines[k]});
   }
-  db.index["noun"].push_back(index_line(word, labels));
+  db.index["noun"].push_back(qxtest::index_line(word, 'n', labels));
 }
 
 qxtest::Db relatives_db() {
@@ -95,47 +79,13 @@ qxtest::Db relatives_db() {
   return db;
 }
 
-// The sense numbers of each group of a grouped result, one list per
-// separator line, in order.
-Groups groups_of(const std::string &text) {
-  Groups groups(1);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (line.rfind("Sense ", 0) == 0)
-      groups.back().push_back(std::stoi(line.substr(6)));
-    if (line == "--------------") groups.emplace_back();
-    at = end + 1;
-  }
-  if (groups.back().empty()) groups.pop_back();
-  return groups;
-}
-
-Groups grouped(const char *word) {
-  std::string w = word;
-  return groups_of(findtheinfo(w.data(), NOUN, RELATIVESSEARCH, 0));
-}
-
-class Relatives : public ::testing::Test {
+class Relatives
+    : public qxtest::DbSuite<relatives_db, qxtest::Open::kEachTest> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    offsets_ = qxtest::write_db(dir_->path(), relatives_db());
-  }
-  static void TearDownTestSuite() { delete dir_; }
-  void SetUp() override { ASSERT_EQ(qxtest::open_db(dir_->path()), 0); }
-
   static unsigned long offset(const std::string &label) {
-    return static_cast<unsigned long>(offsets_.at("n:" + label));
+    return static_cast<unsigned long>(at("n:" + label));
   }
-
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets offsets_;
 };
-qxtest::TempDir *Relatives::dir_ = nullptr;
-qxtest::Offsets Relatives::offsets_;
 
 TEST_F(Relatives, WhichSensesTheRulesJoin) {
   struct Case {
@@ -153,7 +103,7 @@ TEST_F(Relatives, WhichSensesTheRulesJoin) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(grouped(c.word), c.groups);
+    EXPECT_EQ(noun_groups(c.word), c.groups);
   }
 }
 
@@ -173,8 +123,8 @@ TEST_F(Relatives, WithoutTheExceptionFileNoPairIsExcepted) {
   qxtest::MessageCapture log;
   ASSERT_EQ(qxtest::open_db(other.path()), -1);
   ASSERT_EQ(cousinexcfp, nullptr);
-  EXPECT_EQ(grouped("exc"), (Groups{{1, 2}}));
-  EXPECT_EQ(grouped("mid"), (Groups{{1, 2}}));
+  EXPECT_EQ(noun_groups("exc"), (Groups{{1, 2}}));
+  EXPECT_EQ(noun_groups("mid"), (Groups{{1, 2}}));
 }
 
 TEST_F(Relatives, WordTableSearchesFromItsEndAndStoresCopies) {
@@ -229,7 +179,7 @@ Groups grouped_in_own_db(int count, Make make,
   add_word_senses(db, "wide", senses);
   qxtest::write_db(dir.path(), db);
   if (qxtest::open_db(dir.path()) != 0) return {};
-  return grouped("wide");
+  return noun_groups("wide");
 }
 
 Groups pair_then_singles(int a, int b, int count) {

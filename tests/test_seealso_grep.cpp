@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
 #include "search_text.h"
@@ -35,14 +36,8 @@ qxtest::Db seealso_db() {
   return db;
 }
 
-class SeeAlsoGrep : public ::testing::Test {
+class SeeAlsoGrep : public qxtest::DbSuite<seealso_db> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    offsets_ = qxtest::write_db(dir_->path(), seealso_db());
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() { delete dir_; }
   void SetUp() override {
     qx::result_reset();
     abortsearch = 0;
@@ -53,17 +48,12 @@ class SeeAlsoGrep : public ::testing::Test {
     qxgrep(word, NOUN);
     return qx::result_text();
   }
-
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets offsets_;
 };
-qxtest::TempDir *SeeAlsoGrep::dir_ = nullptr;
-qxtest::Offsets SeeAlsoGrep::offsets_;
 
 TEST_F(SeeAlsoGrep, SeeAlsoItemsShareOneLineWithSenseNumbers) {
   // From wet: moist (whole synset), damp (word 2 of its synset); soggy
   // leaves word 2 (soaked) and is skipped.
-  Synset *wet = read_synset(ADJ, offsets_.at("a:wet"), "wet");
+  Synset *wet = read_synset(ADJ, at("a:wet"), "wet");
   qxsnsflag = 0;
   printseealso(wet);
   EXPECT_EQ(std::string(qx::result_text()),
@@ -72,14 +62,14 @@ TEST_F(SeeAlsoGrep, SeeAlsoItemsShareOneLineWithSenseNumbers) {
   free_synset(wet);
 
   qx::result_reset();
-  Synset *soaked = read_synset(ADJ, offsets_.at("a:wet"), "soaked");
+  Synset *soaked = read_synset(ADJ, at("a:wet"), "soaked");
   printseealso(soaked);
   EXPECT_EQ(std::string(qx::result_text()),
             "          Also See-> moist#1; damp#2; soggy#0\n");
   free_synset(soaked);
 
   qx::result_reset();
-  Synset *moist = read_synset(ADJ, offsets_.at("a:moist"), "moist");
+  Synset *moist = read_synset(ADJ, at("a:moist"), "moist");
   printseealso(moist);  // no see-also pointers: not even a line break
   EXPECT_STREQ(qx::result_text(), "");
   free_synset(moist);

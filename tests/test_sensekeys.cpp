@@ -12,8 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
+#include "records.h"
 #include "qxdb/qxdb_run.h"
 
 namespace {
@@ -76,20 +78,8 @@ qxtest::Db sense_db() {
   return db;
 }
 
-class SenseKeys : public ::testing::Test {
+class SenseKeys : public qxtest::DbSuite<sense_db> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    off_ = new qxtest::Offsets(qxtest::write_db(dir_->path(), sense_db()));
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    delete off_;
-    dir_ = nullptr;
-    off_ = nullptr;
-  }
-  static long off(const std::string &label) { return off_->at(label); }
 
   // The key of sense `sense` of the index entry of `word` (empty for null).
   static std::string key_of(const char *word, int pos, int sense) {
@@ -101,22 +91,13 @@ class SenseKeys : public ::testing::Test {
     free_index(idx);
     return out;
   }
-
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets *off_;
 };
-
-qxtest::TempDir *SenseKeys::dir_ = nullptr;
-qxtest::Offsets *SenseKeys::off_ = nullptr;
 
 struct SenseFreer {
   void operator()(SenseIndex *s) const { FreeSenseIndex(s); }
 };
 using SensePtr = std::unique_ptr<SenseIndex, SenseFreer>;
-struct SynsetFreer {
-  void operator()(Synset *s) const { free_synset(s); }
-};
-using SynsetPtr = std::unique_ptr<Synset, SynsetFreer>;
+using qxtest::SynsetPtr;
 
 // Sets a runtime flag for the guard's lifetime.
 class ScopedFlag {
@@ -156,11 +137,11 @@ TEST_F(SenseKeys, KeysOfIndexEntriesRoundTrip) {
     ASSERT_NE(s, nullptr);
     EXPECT_STREQ(s->sensekey, c.key);
     EXPECT_STREQ(s->word, c.word);
-    EXPECT_EQ(s->dataoffset, off(c.label));
+    EXPECT_EQ(s->dataoffset, at(c.label));
     EXPECT_EQ(s->sensenum, c.sense);
     EXPECT_EQ(s->count, c.count);
     EXPECT_EQ(s->next, nullptr);
-    EXPECT_EQ(GetDataOffset(c.key), off(c.label));
+    EXPECT_EQ(GetDataOffset(c.key), at(c.label));
     const char *rest = std::strchr(c.key, '%') + 1;
     EXPECT_EQ(GetQXSense(c.word, rest), c.sense);
   }
@@ -177,11 +158,11 @@ TEST_F(SenseKeys, NoKeyWithoutTheWordOrTheHead) {
 TEST_F(SenseKeys, SynsetPolyCountWordAndPos) {
   SynsetPtr sat(GetSynsetForSense("warm%5:00:03:hot:00"));
   ASSERT_NE(sat, nullptr);  // read from the adjective file
-  EXPECT_EQ(sat->fileoff, off("a:warm"));
+  EXPECT_EQ(sat->fileoff, at("a:warm"));
   EXPECT_EQ(sat->matchword, 1);
   SynsetPtr dog(GetSynsetForSense("domestic_dog%1:05:01::"));
   ASSERT_NE(dog, nullptr);
-  EXPECT_EQ(dog->fileoff, off("n:dog"));
+  EXPECT_EQ(dog->fileoff, at("n:dog"));
   EXPECT_EQ(dog->matchword, 2);
   EXPECT_EQ(GetSynsetForSense("dog%1:05:07::"), nullptr);
 
@@ -219,7 +200,7 @@ TEST_F(SenseKeys, MalformedKeysAndOversizedFields) {
     EXPECT_EQ(GetSynsetForSense(key), nullptr);
     EXPECT_EQ(GetPolyCount(key), 0);
   }
-  EXPECT_EQ(GetDataOffset("fitoff%1:05:00::"), off("n:dog"));
+  EXPECT_EQ(GetDataOffset("fitoff%1:05:00::"), at("n:dog"));
 
   const std::string key255 = kLemma255 + "%1:05:00::";
   ASSERT_EQ(key255.size(), 255u);
@@ -316,8 +297,8 @@ TEST_F(SenseKeys, GetValidIndexPointerFallsBackOnBaseForms) {
 }
 
 TEST_F(SenseKeys, FmtSynset) {
-  SynsetPtr dog(read_synset(NOUN, off("n:dog"), ""));
-  SynsetPtr animal(read_synset(NOUN, off("n:animal"), ""));
+  SynsetPtr dog(read_synset(NOUN, at("n:dog"), ""));
+  SynsetPtr animal(read_synset(NOUN, at("n:animal"), ""));
   ASSERT_NE(dog, nullptr);
   ASSERT_NE(animal, nullptr);
   ScopedFlag plain(fileinfoflag, 0);
@@ -332,7 +313,7 @@ TEST_F(SenseKeys, FmtSynset) {
                  "<noun.animal> { animal ((a living creature))  }");
   }
   // A text beyond the 3072-byte buffer is cut.
-  SynsetPtr verbose(read_synset(NOUN, off("n:long"), ""));
+  SynsetPtr verbose(read_synset(NOUN, at("n:long"), ""));
   ASSERT_NE(verbose, nullptr);
   const std::string text = FmtSynset(verbose.get(), 1);
   EXPECT_EQ(text.size(), 3071u);

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "fixture.h"
+#include "fresh_process.h"
 #include "qx.h"
 #include "qxinternal.h"
 
 namespace {
 
+using qxtest::in_fresh_process;
 using qxtest::MessageCapture;
 using qxtest::ScopedEnv;
 using Messages = std::vector<std::string>;
@@ -55,33 +57,6 @@ int open_descriptors() {
     closedir(d);
   }
   return n;
-}
-
-// Runs body in a child process started afresh (the test binary re-run for
-// this test alone), so qxinit and morphinit meet their first call there.
-// The child's failures are copied to its error stream, which the parent
-// shows when the child fails.
-void exit_with_result() {
-  const testing::TestResult *result =
-      testing::UnitTest::GetInstance()->current_test_info()->result();
-  for (int i = 0; i < result->total_part_count(); ++i) {
-    const testing::TestPartResult &part = result->GetTestPartResult(i);
-    if (part.failed())
-      std::fprintf(stderr, "%s:%d: %s\n", part.file_name(), part.line_number(),
-                   part.message());
-  }
-  std::exit(testing::Test::HasFailure() ? 1 : 0);
-}
-
-template <class Body>
-void in_fresh_process(Body body) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        body();
-        exit_with_result();
-      },
-      testing::ExitedWithCode(0), "");
 }
 
 TEST(StartUp, EmptyDirectoryReportsTwelveFilesInOrder) {

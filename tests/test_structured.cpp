@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
+#include "records.h"
 
 namespace {
 
-// Releases a web as its owner must: each variant's list on its own.
-void free_web(Synset *s) {
-  while (s) {
-    Synset *last = s;
-    while (last->nextsyn) last = last->nextsyn;
-    Synset *next = last->nextvariant;
-    free_syns(s);
-    s = next;
-  }
-}
+using qxtest::free_web;
 
 struct Web {
   Synset *root;
@@ -45,83 +38,67 @@ std::vector<std::string> list_words(const Synset *s) {
 
 using Words = std::vector<std::string>;
 
-class StructuredTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::Db db;
-    db.data["noun"] = {
-        {"entity",
-         "@self 03 n 01 entity 0 001 ~ @animal n 0000 | that which is"},
-        {"animal",
-         "@self 05 n 01 animal 0 002 @ @entity n 0000 ~ @dog1 n 0000 | a "
-         "creature"},
-        {"dog1",
-         "@self 05 n 02 dog 0 domestic_dog 0 001 @ @animal n 0000 | a tame "
-         "canine"},
-        {"dog2",
-         "@self 18 n 01 dog 1 002 @ @person n 0000 @ @animal n 0000 | a "
-         "fellow"},
-        {"person",
-         "@self 18 n 03 person 0 Human 0 nobody 0 001 @ @entity n 0000 | a "
-         "human"},
-        {"car",
-         "@self 06 n 02 car 0 auto 0 002 @ @vehicle n 0000 #p @vehicle n 0200 "
-         "| a motor car"},
-        {"vehicle",
-         "@self 06 n 01 vehicle 0 002 @ @entity n 0000 #p @entity n 0100 | a "
-         "conveyance"},
-        {"loopa", "@self 03 n 01 loopa 0 001 @ @loopb n 0000 | one"},
-        {"loopb", "@self 03 n 01 loopb 0 001 @ @loopa n 0000 | two"},
-        {"long", "@self 03 n 01 " + std::string(300, 'l') + " 0 000 | long"},
-    };
-    db.index["noun"] = {
-        "entity n 1 1 ~ 1 0 @n:entity",
-        "animal n 1 2 @ ~ 1 0 @n:animal",
-        "dog n 2 1 @ 2 0 @n:dog1 @n:dog2",
-        "domestic_dog n 1 1 @ 1 0 @n:dog1",
-        "person n 1 1 @ 1 0 @n:person",
-        "human n 1 0 1 0 @n:entity",  // does not list the person synset
-        "car n 1 2 @ #p 1 0 @n:car",
-        "auto n 1 2 @ #p 1 0 @n:car",
-        "vehicle n 1 2 @ #p 1 0 @n:vehicle",
-        "loopa n 1 1 @ 1 0 @n:loopa",
-        "loopb n 1 1 @ 1 0 @n:loopb",
-        // Senses 2 and 3: inside a line, beyond the end of the file.
-        "gappy n 4 0 4 0 @n:entity 00000001 99999999 @n:person",
-        "ice_cream n 1 0 1 0 @n:dog1",
-        "ice-cream n 3 0 3 0 @n:person @n:animal @n:entity",
-    };
-    db.data["adj"] = {
-        {"large", "@self 00 a 01 large 3 001 ! @little a 0000 | big"},
-        {"little", "@self 00 a 01 little 0 001 ! @large a 0000 | small"},
-        {"huge",
-         "@self 00 s 01 huge 0 002 ! @little a 0000 & @large a 0000 | very "
-         "large"},
-        {"lone", "@self 00 s 01 lone 0 000 | a satellite without a head"},
-    };
-    db.index["adj"] = {
-        "huge a 1 2 ! & 1 0 @a:huge",
-        "lone a 1 0 1 0 @a:lone",
-        "large a 1 1 ! 1 0 @a:large",
-    };
-    offsets_ = new qxtest::Offsets(qxtest::write_db(dir_->path(), db));
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    delete offsets_;
-    dir_ = nullptr;
-    offsets_ = nullptr;
-  }
-  static long at(const char *label) { return offsets_->at(label); }
+qxtest::Db structured_db() {
+  qxtest::Db db;
+  db.data["noun"] = {
+      {"entity",
+       "@self 03 n 01 entity 0 001 ~ @animal n 0000 | that which is"},
+      {"animal",
+       "@self 05 n 01 animal 0 002 @ @entity n 0000 ~ @dog1 n 0000 | a "
+       "creature"},
+      {"dog1",
+       "@self 05 n 02 dog 0 domestic_dog 0 001 @ @animal n 0000 | a tame "
+       "canine"},
+      {"dog2",
+       "@self 18 n 01 dog 1 002 @ @person n 0000 @ @animal n 0000 | a "
+       "fellow"},
+      {"person",
+       "@self 18 n 03 person 0 Human 0 nobody 0 001 @ @entity n 0000 | a "
+       "human"},
+      {"car",
+       "@self 06 n 02 car 0 auto 0 002 @ @vehicle n 0000 #p @vehicle n 0200 "
+       "| a motor car"},
+      {"vehicle",
+       "@self 06 n 01 vehicle 0 002 @ @entity n 0000 #p @entity n 0100 | a "
+       "conveyance"},
+      {"loopa", "@self 03 n 01 loopa 0 001 @ @loopb n 0000 | one"},
+      {"loopb", "@self 03 n 01 loopb 0 001 @ @loopa n 0000 | two"},
+      {"long", "@self 03 n 01 " + std::string(300, 'l') + " 0 000 | long"},
+  };
+  db.index["noun"] = {
+      "entity n 1 1 ~ 1 0 @n:entity",
+      "animal n 1 2 @ ~ 1 0 @n:animal",
+      "dog n 2 1 @ 2 0 @n:dog1 @n:dog2",
+      "domestic_dog n 1 1 @ 1 0 @n:dog1",
+      "person n 1 1 @ 1 0 @n:person",
+      "human n 1 0 1 0 @n:entity",  // does not list the person synset
+      "car n 1 2 @ #p 1 0 @n:car",
+      "auto n 1 2 @ #p 1 0 @n:car",
+      "vehicle n 1 2 @ #p 1 0 @n:vehicle",
+      "loopa n 1 1 @ 1 0 @n:loopa",
+      "loopb n 1 1 @ 1 0 @n:loopb",
+      // Senses 2 and 3: inside a line, beyond the end of the file.
+      "gappy n 4 0 4 0 @n:entity 00000001 99999999 @n:person",
+      "ice_cream n 1 0 1 0 @n:dog1",
+      "ice-cream n 3 0 3 0 @n:person @n:animal @n:entity",
+  };
+  db.data["adj"] = {
+      {"large", "@self 00 a 01 large 3 001 ! @little a 0000 | big"},
+      {"little", "@self 00 a 01 little 0 001 ! @large a 0000 | small"},
+      {"huge",
+       "@self 00 s 01 huge 0 002 ! @little a 0000 & @large a 0000 | very "
+       "large"},
+      {"lone", "@self 00 s 01 lone 0 000 | a satellite without a head"},
+  };
+  db.index["adj"] = {
+      "huge a 1 2 ! & 1 0 @a:huge",
+      "lone a 1 0 1 0 @a:lone",
+      "large a 1 1 ! 1 0 @a:large",
+  };
+  return db;
+}
 
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets *offsets_;
-};
-
-qxtest::TempDir *StructuredTest::dir_ = nullptr;
-qxtest::Offsets *StructuredTest::offsets_ = nullptr;
+class StructuredTest : public qxtest::DbSuite<structured_db> {};
 
 TEST_F(StructuredTest, RecursiveHypernymsOfEverySense) {
   Web web(search("Dog", NOUN, -HYPERNYMPTR));

@@ -7,95 +7,79 @@
 #include <memory>
 #include <string>
 
+#include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
+#include "records.h"
 
 namespace {
 
-struct SynsetDeleter {
-  void operator()(Synset *s) const { free_synset(s); }
-};
-using SynsetPtr = std::unique_ptr<Synset, SynsetDeleter>;
+using qxtest::SynsetPtr;
 
-class SynsetTest : public ::testing::Test {
+qxtest::Db synset_db() {
+  qxtest::Db db;
+  db.data["noun"] = {
+      {"dog",
+       "@self 05 n 02 Dog 0 domestic_dog a 002 @ @animal n 0000 "
+       "~ @animal n 0102 | a tame   canine;   kept as a pet  "},
+      {"animal", "@self 03 n 01 animal 0 000 | a living creature"},
+      {"nogloss", "@self 03 n 01 thing 0 000"},
+      {"emptygloss", "@self 03 n 01 thing 0 000 |"},
+      {"nosep", "@self 03 n 01 thing 0 001 ! @animal n 0000"},
+      {"antnoun", "@self 03 n 01 thing 0 001 ! @animal n 0000 |"},
+      {"extra",
+       "@self 03 n 01 thing 0 000 1 + 02 00 | tokens after pointers"},
+      {"repeat", "@self 03 n 03 cat 0 CAT 1 kitty 0 000 | twice"},
+      {"satnoun",
+       "@self 03 s 01 odd 0 000 | a satellite letter in the noun file"},
+      {"long", "@self 03 n 01 long 0 000 | " + std::string(5000, 'x')},
+      {"huge", "@self 03 n 01 huge 0 000 | " + std::string(20000, 'y')},
+      {"afterhuge", "@self 03 n 01 after 0 000 | the line after"},
+      // Malformed lines.
+      {"m_words", "@self 03 n 05 a 0 b 0 000 | too few words"},
+      {"m_wordhex", "@self 03 n zz a 0 000 | count not hex"},
+      {"m_nowords", "@self 03 n 00 000 | no words"},
+      {"m_lexid", "@self 03 n 01 a q 000 | lexid not hex"},
+      {"m_ptrs", "@self 03 n 01 a 0 999999 @ @animal n 0000 | too many"},
+      {"m_ptrneg", "@self 03 n 01 a 0 -1 | negative"},
+      {"m_ptroff", "@self 03 n 01 a 0 001 @ 12x n 0000 | bad offset"},
+      {"m_ptrfrm", "@self 03 n 01 a 0 001 @ @animal n 00 | short field"},
+      {"m_ptrhex", "@self 03 n 01 a 0 001 @ @animal n 00g0 | not hex"},
+      {"m_lexfile", "@self 45 n 01 a 0 000 | no such file"},
+      {"m_end", "@self 03 n"},
+  };
+  db.data["verb"] = {
+      {"run",
+       "@self 38 v 02 run 0 sprint 1 001 @ @run v 0000 "
+       "02 + 02 00 + 22 01 | move  fast"},
+      {"noframes", "@self 38 v 01 walk 0 000 00 | go on foot"},
+      {"m_frames", "@self 38 v 01 walk 0 000 05 + 02 00 | too few frames"},
+      {"m_frameid", "@self 38 v 01 walk 0 000 01 + 40 00 | beyond the table"},
+  };
+  db.data["adj"] = {
+      {"big",
+       "@self 00 a 02 big(a) 0 Large(p) 0 001 ! @small a 0000 | of size"},
+      {"small",
+       "@self 00 a 01 small 0 002 \\ @n:animal n 0000 ! @big a 0000 | "
+       "little"},
+      {"pert",
+       "@self 01 a 01 animal_like 0 001 \\ @n:animal n 0000 | pertainym"},
+      {"sat",
+       "@self 00 s 01 huge 0 002 & @big a 0000 ! @small a 0000 | satellite"},
+      {"plain", "@self 00 a 01 plain 0 000 | none"},
+  };
+  return db;
+}
+
+class SynsetTest : public qxtest::DbSuite<synset_db> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new qxtest::TempDir;
-    qxtest::Db db;
-    db.data["noun"] = {
-        {"dog",
-         "@self 05 n 02 Dog 0 domestic_dog a 002 @ @animal n 0000 "
-         "~ @animal n 0102 | a tame   canine;   kept as a pet  "},
-        {"animal", "@self 03 n 01 animal 0 000 | a living creature"},
-        {"nogloss", "@self 03 n 01 thing 0 000"},
-        {"emptygloss", "@self 03 n 01 thing 0 000 |"},
-        {"nosep", "@self 03 n 01 thing 0 001 ! @animal n 0000"},
-        {"antnoun", "@self 03 n 01 thing 0 001 ! @animal n 0000 |"},
-        {"extra",
-         "@self 03 n 01 thing 0 000 1 + 02 00 | tokens after pointers"},
-        {"repeat", "@self 03 n 03 cat 0 CAT 1 kitty 0 000 | twice"},
-        {"satnoun",
-         "@self 03 s 01 odd 0 000 | a satellite letter in the noun file"},
-        {"long", "@self 03 n 01 long 0 000 | " + std::string(5000, 'x')},
-        {"huge", "@self 03 n 01 huge 0 000 | " + std::string(20000, 'y')},
-        {"afterhuge", "@self 03 n 01 after 0 000 | the line after"},
-        // Malformed lines.
-        {"m_words", "@self 03 n 05 a 0 b 0 000 | too few words"},
-        {"m_wordhex", "@self 03 n zz a 0 000 | count not hex"},
-        {"m_nowords", "@self 03 n 00 000 | no words"},
-        {"m_lexid", "@self 03 n 01 a q 000 | lexid not hex"},
-        {"m_ptrs", "@self 03 n 01 a 0 999999 @ @animal n 0000 | too many"},
-        {"m_ptrneg", "@self 03 n 01 a 0 -1 | negative"},
-        {"m_ptroff", "@self 03 n 01 a 0 001 @ 12x n 0000 | bad offset"},
-        {"m_ptrfrm", "@self 03 n 01 a 0 001 @ @animal n 00 | short field"},
-        {"m_ptrhex", "@self 03 n 01 a 0 001 @ @animal n 00g0 | not hex"},
-        {"m_lexfile", "@self 45 n 01 a 0 000 | no such file"},
-        {"m_end", "@self 03 n"},
-    };
-    db.data["verb"] = {
-        {"run",
-         "@self 38 v 02 run 0 sprint 1 001 @ @run v 0000 "
-         "02 + 02 00 + 22 01 | move  fast"},
-        {"noframes", "@self 38 v 01 walk 0 000 00 | go on foot"},
-        {"m_frames", "@self 38 v 01 walk 0 000 05 + 02 00 | too few frames"},
-        {"m_frameid", "@self 38 v 01 walk 0 000 01 + 40 00 | beyond the table"},
-    };
-    db.data["adj"] = {
-        {"big",
-         "@self 00 a 02 big(a) 0 Large(p) 0 001 ! @small a 0000 | of size"},
-        {"small",
-         "@self 00 a 01 small 0 002 \\ @n:animal n 0000 ! @big a 0000 | "
-         "little"},
-        {"pert",
-         "@self 01 a 01 animal_like 0 001 \\ @n:animal n 0000 | pertainym"},
-        {"sat",
-         "@self 00 s 01 huge 0 002 & @big a 0000 ! @small a 0000 | satellite"},
-        {"plain", "@self 00 a 01 plain 0 000 | none"},
-    };
-    offsets_ = new qxtest::Offsets(qxtest::write_db(dir_->path(), db));
-    ASSERT_EQ(qxtest::open_db(dir_->path()), 0);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    delete offsets_;
-    dir_ = nullptr;
-    offsets_ = nullptr;
-  }
-
-  static long at(const std::string &label) { return offsets_->at(label); }
   static SynsetPtr read(int pos, const std::string &label,
                         const char *word = "") {
     const char letter = "?nvar"[pos];
     return SynsetPtr(
         read_synset(pos, at(std::string(1, letter) + ":" + label), word));
   }
-
-  static qxtest::TempDir *dir_;
-  static qxtest::Offsets *offsets_;
 };
-
-qxtest::TempDir *SynsetTest::dir_ = nullptr;
-qxtest::Offsets *SynsetTest::offsets_ = nullptr;
 
 TEST_F(SynsetTest, ReadsEveryFieldOfANounLine) {
   SynsetPtr s = read(NOUN, "dog", "domestic_dog");

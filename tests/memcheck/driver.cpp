@@ -9,18 +9,11 @@
 #include <string>
 
 #include "qx.h"
+#include "records.h"
 
 namespace {
 
-void free_web(Synset *s) {
-  while (s) {
-    Synset *last = s;
-    while (last->nextsyn) last = last->nextsyn;
-    Synset *next = last->nextvariant;
-    free_syns(s);
-    s = next;
-  }
-}
+using qxtest::free_web;
 
 std::size_t search_all(const std::string &word) {
   std::size_t total = 0;

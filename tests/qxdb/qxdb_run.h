@@ -3,28 +3,17 @@
 #ifndef QXDB_TEST_RUN_H
 #define QXDB_TEST_RUN_H
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "programs.h"
 
 namespace qxdbtest {
 
-struct Run {
-  int status = -1;
-  std::string out, err;
-};
-
-inline std::string quote(const std::string &s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Run = qxtest::ProgramRun;
 
 inline std::string qxdb_path() { return QX_BINARY_DIR "/tools/qxdb/qxdb"; }
 inline std::string source_dir(const std::string &name) {
@@ -32,16 +21,9 @@ inline std::string source_dir(const std::string &name) {
 }
 
 inline Run run_qxdb(const std::vector<std::string> &args) {
-  qxtest::TempDir tmp;
-  std::string cmd = quote(qxdb_path());
-  for (const std::string &a : args) cmd += " " + quote(a);
-  cmd += " >" + quote(tmp.file("out")) + " 2>" + quote(tmp.file("err"));
-  Run r;
-  int st = std::system(cmd.c_str());
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.out = qxtest::read_file(tmp.file("out"));
-  r.err = qxtest::read_file(tmp.file("err"));
-  return r;
+  std::string cmd = qxtest::shell_quote(qxdb_path());
+  for (const std::string &a : args) cmd += " " + qxtest::shell_quote(a);
+  return qxtest::run_shell(cmd);
 }
 
 // Writes a source directory: file name -> text.

@@ -96,31 +96,23 @@ void JsonWriter::before_value() {
   }
 }
 
-JsonWriter &JsonWriter::begin_object() {
+JsonWriter &JsonWriter::open(char bracket) {
   before_value();
-  text_ += '{';
+  text_ += bracket;
   has_element_.push_back(false);
   return *this;
 }
 
-JsonWriter &JsonWriter::end_object() {
-  text_ += '}';
+JsonWriter &JsonWriter::close(char bracket) {
+  text_ += bracket;
   has_element_.pop_back();
   return *this;
 }
 
-JsonWriter &JsonWriter::begin_array() {
-  before_value();
-  text_ += '[';
-  has_element_.push_back(false);
-  return *this;
-}
-
-JsonWriter &JsonWriter::end_array() {
-  text_ += ']';
-  has_element_.pop_back();
-  return *this;
-}
+JsonWriter &JsonWriter::begin_object() { return open('{'); }
+JsonWriter &JsonWriter::end_object() { return close('}'); }
+JsonWriter &JsonWriter::begin_array() { return open('['); }
+JsonWriter &JsonWriter::end_array() { return close(']'); }
 
 JsonWriter &JsonWriter::key(std::string_view name) {
   before_value();

@@ -28,6 +28,8 @@ class JsonWriter {
 
  private:
   void before_value();
+  JsonWriter &open(char bracket);
+  JsonWriter &close(char bracket);
 
   std::string text_;
   // Per open container: whether it holds an element yet.

@@ -409,37 +409,17 @@ void Checker::run() {
 }
 
 int cmd_check(const Args &args) {
-  std::string dir;
-  bool release15 = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string &a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kCheckHelp, stdout);
-      return 0;
-    }
-    if (a == "--release") {
-      if (i + 1 >= args.size())
-        return usage_error("check", "--release needs a value");
-      const std::string &v = args[++i];
-      if (v != "1.5" && v != "1.6")
-        return usage_error("check", "unknown release '" + v + "'");
-      release15 = v == "1.5";
-    } else if (!a.empty() && a[0] == '-') {
-      return usage_error("check", "unknown option '" + a + "'");
-    } else if (dir.empty()) {
-      dir = a;
-    } else {
-      return usage_error("check", "more than one database directory");
-    }
-  }
-  if (dir.empty()) return usage_error("check", "no database directory given");
+  DbArgs a;
+  if (int status = parse_db_args("check", args, kCheckHelp, false, a);
+      status >= 0)
+    return status;
   Diagnostics diag;
-  Database db = read_database(dir, release15, diag);
+  Database db = read_database(a.dir, a.release15, diag);
   Checker(db, diag).run();
   diag.print();
   if (diag.failed()) {
     std::fprintf(stderr, "qxdb: %d problem%s in %s\n", diag.errors(),
-                 diag.errors() == 1 ? "" : "s", dir.c_str());
+                 diag.errors() == 1 ? "" : "s", a.dir.c_str());
     return 1;
   }
   return 0;

@@ -1,6 +1,7 @@
 // qxdb: compiles lexicon sources into Quorvex databases, checks databases,
 // writes synthetic sources and prints statistics. This file dispatches the
-// command line to the commands (build.cpp, check.cpp, synth.cpp, stats.cpp).
+// command line to the commands (build.cpp, check.cpp, synth.cpp, stats.cpp)
+// and reads the arguments of those that take a database directory.
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,36 @@ int usage_error(const std::string &command, const std::string &message) {
   std::fprintf(stderr, "qxdb: %s; see 'qxdb %s--help'\n", message.c_str(),
                command.empty() ? "" : (command + " ").c_str());
   return 2;
+}
+
+int parse_db_args(const std::string &command, const Args &args,
+                  const char *help, bool with_json, DbArgs &out) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(help, stdout);
+      return 0;
+    }
+    if (with_json && a == "--json") {
+      out.json = true;
+    } else if (a == "--release") {
+      if (i + 1 >= args.size())
+        return usage_error(command, "--release needs a value");
+      const std::string &v = args[++i];
+      if (v != "1.5" && v != "1.6")
+        return usage_error(command, "unknown release '" + v + "'");
+      out.release15 = v == "1.5";
+    } else if (!a.empty() && a[0] == '-') {
+      return usage_error(command, "unknown option '" + a + "'");
+    } else if (out.dir.empty()) {
+      out.dir = a;
+    } else {
+      return usage_error(command, "more than one database directory");
+    }
+  }
+  if (out.dir.empty())
+    return usage_error(command, "no database directory given");
+  return -1;
 }
 
 }  // namespace qxdb

@@ -32,8 +32,8 @@ std::string_view strip_comment(std::string_view s) {
   return s;
 }
 
-// Runs of blanks become one underscore: "ice cream" is "ice_cream".
-std::string join_blanks(std::string_view s) {
+// s trimmed, with each inner run of blanks replaced by one `joiner`.
+std::string collapse_blanks(std::string_view s, char joiner) {
   std::string out;
   bool gap = false;
   for (char c : trim(s)) {
@@ -41,27 +41,19 @@ std::string join_blanks(std::string_view s) {
       gap = true;
       continue;
     }
-    if (gap) out.push_back('_');
+    if (gap) out.push_back(joiner);
     gap = false;
     out.push_back(c);
   }
   return out;
 }
 
+// Runs of blanks become one underscore: "ice cream" is "ice_cream".
+std::string join_blanks(std::string_view s) { return collapse_blanks(s, '_'); }
+
 // Runs of blanks become one blank, as the synset reader joins gloss tokens.
 std::string squeeze_blanks(std::string_view s) {
-  std::string out;
-  bool gap = false;
-  for (char c : trim(s)) {
-    if (is_blank(c)) {
-      gap = true;
-      continue;
-    }
-    if (gap) out.push_back(' ');
-    gap = false;
-    out.push_back(c);
-  }
-  return out;
+  return collapse_blanks(s, ' ');
 }
 
 std::vector<std::string_view> split(std::string_view s, char sep) {

@@ -213,37 +213,15 @@ void print_json(const Stats &st) {
 }  // namespace
 
 int cmd_stats(const Args &args) {
-  std::string dir;
-  bool json = false, release15 = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string &a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kStatsHelp, stdout);
-      return 0;
-    }
-    if (a == "--json") {
-      json = true;
-    } else if (a == "--release") {
-      if (i + 1 >= args.size())
-        return usage_error("stats", "--release needs a value");
-      const std::string &v = args[++i];
-      if (v != "1.5" && v != "1.6")
-        return usage_error("stats", "unknown release '" + v + "'");
-      release15 = v == "1.5";
-    } else if (!a.empty() && a[0] == '-') {
-      return usage_error("stats", "unknown option '" + a + "'");
-    } else if (dir.empty()) {
-      dir = a;
-    } else {
-      return usage_error("stats", "more than one database directory");
-    }
-  }
-  if (dir.empty()) return usage_error("stats", "no database directory given");
+  DbArgs a;
+  if (int status = parse_db_args("stats", args, kStatsHelp, true, a);
+      status >= 0)
+    return status;
   Diagnostics diag;
-  Database db = read_database(dir, release15, diag);
+  Database db = read_database(a.dir, a.release15, diag);
   diag.print();
   Stats st = gather(db);
-  if (json) {
+  if (a.json) {
     print_json(st);
   } else {
     print_table(st);

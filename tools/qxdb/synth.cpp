@@ -52,6 +52,11 @@ class Rng {
   }
   bool chance(int percent) { return below(100) < percent; }
   int range(int lo, int hi) { return lo + below(hi - lo + 1); }
+  // An element of v, which must not be empty.
+  template <class T>
+  const T &pick(const std::vector<T> &v) {
+    return v[below(static_cast<int>(v.size()))];
+  }
 
  private:
   uint64_t s_;
@@ -145,7 +150,7 @@ std::string Synth::fresh_lemma(int pos) {
 std::string Synth::pick_lemma(int pos, const std::vector<std::string> &taken) {
   auto &pool = pool_[pos];
   for (int tries = 0; tries < 4 && !pool.empty() && rng_.chance(29); ++tries) {
-    const std::string &cand = pool[rng_.below(static_cast<int>(pool.size()))];
+    const std::string &cand = rng_.pick(pool);
     if (senses_[pos][fold(cand)] >= 40) continue;
     if (std::find(taken.begin(), taken.end(), cand) != taken.end()) continue;
     return cand;
@@ -212,7 +217,7 @@ void Synth::nouns(int n) {
     int parent = -1, lexfile = 3;
     if (i > 0) {
       for (;;) {
-        parent = nouns_[rng_.below(static_cast<int>(nouns_.size()))];
+        parent = rng_.pick(nouns_);
         if (i < tops) break;
         // Deep parents are preferred, which keeps most chains 8-18 long.
         if (syns_[parent].depth < 17 &&
@@ -229,7 +234,7 @@ void Synth::nouns(int n) {
       syns_[id].depth = syns_[parent].depth + 1;
       syns_[id].rels.push_back("hypernym: " + ref(parent));
       if (i > tops && rng_.chance(2)) {
-        int other = nouns_[rng_.below(static_cast<int>(nouns_.size()))];
+        int other = rng_.pick(nouns_);
         if (other != parent && syns_[other].depth <= syns_[parent].depth)
           syns_[id].rels.push_back("hypernym: " + ref(other));
       }
@@ -237,7 +242,7 @@ void Synth::nouns(int n) {
     if (i > tops && rng_.chance(6)) {
       static constexpr const char *kHolo[] = {
           "part-of", "member-of", "substance-of", "has-part", "has-member"};
-      int other = nouns_[rng_.below(static_cast<int>(nouns_.size()))];
+      int other = rng_.pick(nouns_);
       if (other != parent)
         syns_[id].rels.push_back(std::string(kHolo[rng_.below(5)]) + ": " +
                                  ref(other));
@@ -267,20 +272,17 @@ void Synth::verbs(int n) {
     int id = add_synset(kVerb, lexfile, nwords(rng_));
     Syn &s = syns_[id];
     if (!verbs_.empty() && rng_.chance(80)) {
-      int parent = verbs_[rng_.below(static_cast<int>(verbs_.size()))];
+      int parent = rng_.pick(verbs_);
       if (syns_[parent].depth < 5) {
         s.depth = syns_[parent].depth + 1;
         s.rels.push_back("hypernym: " + ref(parent));
       }
     }
     if (!verbs_.empty() && rng_.chance(4))
-      s.rels.push_back(
-          std::string(rng_.chance(50) ? "entails: " : "cause: ") +
-          ref(verbs_[rng_.below(static_cast<int>(verbs_.size()))]));
+      s.rels.push_back(std::string(rng_.chance(50) ? "entails: " : "cause: ") +
+                       ref(rng_.pick(verbs_)));
     if (!verbs_.empty() && rng_.chance(5))
-      s.rels.push_back(
-          "verb-group: " +
-          ref(verbs_[rng_.below(static_cast<int>(verbs_.size()))]));
+      s.rels.push_back("verb-group: " + ref(rng_.pick(verbs_)));
     std::string fr = "frames: ";
     int nf = rng_.range(1, 3);
     std::vector<int> used;
@@ -316,9 +318,7 @@ void Synth::adjectives(int n) {
     syns_[pair[0]].rels.push_back("antonym: " + syns_[pair[0]].words[0] +
                                   " -> " + word_ref(pair[1], 0));
     if (!nouns_.empty() && rng_.chance(30))
-      syns_[pair[0]].rels.push_back(
-          "attribute: " +
-          ref(nouns_[rng_.below(static_cast<int>(nouns_.size()))]));
+      syns_[pair[0]].rels.push_back("attribute: " + ref(rng_.pick(nouns_)));
     for (int h = 0; h < 2 && made < n; ++h) {
       int sats = rng_.range(0, 4);
       for (int k = 0; k < sats && made < n; ++k, ++made) {
@@ -333,21 +333,20 @@ void Synth::adjectives(int n) {
         if (rng_.chance(5)) s.rels.push_back("also-see: " + ref(pair[1 - h]));
       }
     }
-    // Pertainyms and participles live in their own files.
-    if (made < n && !nouns_.empty() && rng_.chance(40)) {
-      int id = add_synset(kAdj, 1, 1);
-      int noun = nouns_[rng_.below(static_cast<int>(nouns_.size()))];
-      syns_[id].rels.push_back("pertains-to: " + syns_[id].words[0] + " -> " +
-                               word_ref(noun, 0));
+    // Pertainyms and participles live in their own files: an adjective of
+    // lexfile with the relation rel to a word of one of `to`, percent of
+    // the time.
+    auto derived = [&](int lexfile, const std::vector<int> &to, int percent,
+                       const std::string &rel) {
+      if (made >= n || to.empty() || !rng_.chance(percent)) return;
+      int id = add_synset(kAdj, lexfile, 1);
+      int target = rng_.pick(to);
+      syns_[id].rels.push_back(rel + ": " + syns_[id].words[0] + " -> " +
+                               word_ref(target, 0));
       ++made;
-    }
-    if (made < n && !verbs_.empty() && rng_.chance(30)) {
-      int id = add_synset(kAdj, 44, 1);
-      int verb = verbs_[rng_.below(static_cast<int>(verbs_.size()))];
-      syns_[id].rels.push_back("participle-of: " + syns_[id].words[0] + " -> " +
-                               word_ref(verb, 0));
-      ++made;
-    }
+    };
+    derived(1, nouns_, 40, "pertains-to");
+    derived(44, verbs_, 30, "participle-of");
   }
 }
 
@@ -355,7 +354,7 @@ void Synth::adverbs(int n) {
   for (int i = 0; i < n; ++i) {
     int id = add_synset(kAdv, 2, rng_.chance(80) ? 1 : 2);
     if (!heads_.empty() && rng_.chance(60)) {
-      int adj = heads_[rng_.below(static_cast<int>(heads_.size()))];
+      int adj = rng_.pick(heads_);
       syns_[id].rels.push_back("derived-from: " + syns_[id].words[0] + " -> " +
                                word_ref(adj, 0));
     }
@@ -376,12 +375,12 @@ void Synth::exceptions(std::map<std::string, std::string> &files) {
     for (int k = 0;
          k < want[pos] * 3 && static_cast<int>(forms.size()) < want[pos]; ++k) {
       if (pool.empty()) break;
-      std::string base = fold(pool[rng_.below(static_cast<int>(pool.size()))]);
+      std::string base = fold(rng_.pick(pool));
       std::string form = base + kEnds[pos][rng_.below(3)];
       if (!forms.insert(form).second) continue;
       text += form + " " + base;
       if (rng_.chance(3))
-        text += " " + fold(pool[rng_.below(static_cast<int>(pool.size()))]);
+        text += " " + fold(rng_.pick(pool));
       text += "\n";
     }
     files[std::string(partnames[pos]) + ".exc"] = text;
@@ -395,13 +394,11 @@ void Synth::cousins(std::map<std::string, std::string> &files) {
       high.push_back(id);
   std::string tops = "# synthetic cousin top pairs\n";
   for (int k = 0; k < 150 && high.size() >= 2; ++k)
-    tops += ref(high[rng_.below(static_cast<int>(high.size()))]) + " " +
-            ref(high[rng_.below(static_cast<int>(high.size()))]) + "\n";
+    tops += ref(rng_.pick(high)) + " " + ref(rng_.pick(high)) + "\n";
   files["cousin.tps"] = tops;
   std::string exc = "# synthetic cousin exceptions\n";
   for (int k = 0; k < 300 && nouns_.size() >= 2; ++k)
-    exc += ref(nouns_[rng_.below(static_cast<int>(nouns_.size()))]) + " " +
-           ref(nouns_[rng_.below(static_cast<int>(nouns_.size()))]) + "\n";
+    exc += ref(rng_.pick(nouns_)) + " " + ref(rng_.pick(nouns_)) + "\n";
   files["cousin.exc"] = exc;
 }
 

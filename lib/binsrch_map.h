@@ -1,0 +1,28 @@
+// The memory-mapped path of the sorted-file search (binsrch_map.cpp), as the
+// stdio search and the line editing of binsrch.cpp use it.
+#ifndef QX_BINSRCH_MAP_H
+#define QX_BINSRCH_MAP_H
+
+#include <cstdio>
+#include <string_view>
+
+namespace qx {
+
+// <0, 0, >0 as a probed key sorts before, equal to, after the sought key,
+// by unsigned bytes. A key that is not whole was cut by the line limit.
+int compare_keys(std::string_view key, bool whole, std::string_view sought);
+
+// bin_search through a memory map of fp's file, when the stream allows one.
+// False when fp must be searched through stdio. Otherwise true, with found
+// telling whether key was found, and line (QX_SORTLINE bytes) holding what
+// the stdio probes would have left in it. The stream is left at a position
+// of the map's own, past the end of the file.
+bool search_mapped(FILE *fp, std::string_view key, char *line, bool &found);
+
+// Every edit of a sorted file calls this: each map is checked against its
+// file again before its next use.
+void sorted_file_edited();
+
+}  // namespace qx
+
+#endif  // QX_BINSRCH_MAP_H
