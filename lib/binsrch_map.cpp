@@ -193,11 +193,12 @@ bool validate(Mapping &m, FILE *fp) {
 
 // A free slot, else the one least recently used.
 Mapping &slot_to_reuse() {
-  return *std::min_element(
-      mappings.begin(), mappings.end(), [](const Mapping &a, const Mapping &b) {
-        if ((a.fp == nullptr) != (b.fp == nullptr)) return a.fp == nullptr;
-        return a.used < b.used;
-      });
+  return *std::min_element(mappings.begin(), mappings.end(),
+                           [](const Mapping &a, const Mapping &b) {
+                             if ((a.fp == nullptr) != (b.fp == nullptr))
+                               return a.fp == nullptr;
+                             return a.used < b.used;
+                           });
 }
 
 // The map of the stream's file, or null when the stream uses stdio.
@@ -247,7 +248,8 @@ std::size_t key_length(const char *text, std::size_t n) {
       std::memcpy(&w, text + i, sizeof w);
       const uint64_t blank = w ^ (kOnes * ' ');
       const uint64_t newline = w ^ (kOnes * '\n');
-      const uint64_t hit = ((blank - kOnes) & ~blank) | ((newline - kOnes) & ~newline);
+      const uint64_t hit =
+          ((blank - kOnes) & ~blank) | ((newline - kOnes) & ~newline);
       if ((hit & kHighs) != 0)
         return i + static_cast<std::size_t>(__builtin_ctzll(hit & kHighs)) / 8;
     }
@@ -274,7 +276,8 @@ MapLine line_at(std::string_view file, std::size_t at) {
   if (at >= file.size()) return l;
   l.found = true;
   const char *text = file.data() + at;
-  const std::size_t kept = std::min(file.size() - at, std::size_t{QX_SORTLINE - 1});
+  const std::size_t kept =
+      std::min(file.size() - at, std::size_t{QX_SORTLINE - 1});
   const std::size_t n = key_length(text, kept);
   l.key = std::string_view(text, n);
   if (n == QX_SORTLINE - 1) {
@@ -287,13 +290,16 @@ MapLine line_at(std::string_view file, std::size_t at) {
 // The line the stdio probe at mid reads (probe_at): the first line that
 // begins at or after mid, and at mid 1 the first line of the file.
 MapLine probe_mapped(std::string_view file, long mid) {
-  if (mid < 1 || static_cast<std::size_t>(mid - 1) >= file.size()) return MapLine{};
+  if (mid < 1 || static_cast<std::size_t>(mid - 1) >= file.size())
+    return MapLine{};
   if (mid == 1)  // as probe_at: an empty first line gives way to the next
     return line_at(file, file.size() > 1 && file[0] == '\n' ? 1 : 0);
   const std::size_t from = static_cast<std::size_t>(mid - 1);
   const void *nl = std::memchr(file.data() + from, '\n', file.size() - from);
   if (nl == nullptr) return MapLine{};
-  return line_at(file, static_cast<std::size_t>(static_cast<const char *>(nl) - file.data()) + 1);
+  return line_at(file, static_cast<std::size_t>(static_cast<const char *>(nl) -
+                                                file.data()) +
+                           1);
 }
 
 int compare_line(const MapLine &l, std::string_view sought) {
@@ -321,8 +327,8 @@ class Window {
       const void *nl = std::memchr(file.data() + at, '\n', file.size() - at);
       const std::size_t pos =
           nl == nullptr ? file.size()
-                        : static_cast<std::size_t>(static_cast<const char *>(nl) -
-                                                   file.data());
+                        : static_cast<std::size_t>(
+                              static_cast<const char *>(nl) - file.data());
       if (count_ == kLines) {
         count_ = 0;
         return false;
@@ -341,7 +347,8 @@ class Window {
     for (std::size_t j = 0; j < count_; ++j)
       i += begin_[j] < static_cast<std::size_t>(mid);
     begin = begin_[i];
-    if (cmp_[i] == kUnknown) cmp_[i] = compare_line(line_at(file, begin), sought);
+    if (cmp_[i] == kUnknown)
+      cmp_[i] = compare_line(line_at(file, begin), sought);
     return cmp_[i];
   }
 
@@ -393,7 +400,8 @@ struct Bisection {
     const long take = -static_cast<long>(below);  // all ones when below
     bot = (mid & take) | (bot & ~take);
     top = (top & take) | (mid & ~take);
-    diff = static_cast<long>(static_cast<unsigned long>(top - bot) / 2);  // top >= bot
+    diff = static_cast<long>(static_cast<unsigned long>(top - bot) /
+                             2);  // top >= bot
     mid = bot + diff;
   }
   bool closed() const { return diff == 0; }
@@ -434,8 +442,10 @@ Search advance(Bisection &b, int cmp) {
 // goes on to the file, so the bytes of the interval left are asked for
 // instead, ahead of the window (unless that interval is unusually wide).
 // Inlined: as a call it costs about as much as it saves.
-[[gnu::always_inline]] inline void prefetch_below(const Mapping &m, std::size_t block,
-                                                  std::size_t node, const Bisection &b) {
+[[gnu::always_inline]] inline void prefetch_below(const Mapping &m,
+                                                  std::size_t block,
+                                                  std::size_t node,
+                                                  const Bisection &b) {
   const std::size_t first = block * kBlockNodes + 1 + (4 * node - kBlockNodes);
   if (first * kBlockNodes < m.tree_nodes) {
     for (std::size_t k = 0; k < 4; ++k)
@@ -444,9 +454,11 @@ Search advance(Bisection &b, int cmp) {
   }
   constexpr std::size_t kLine = 64;
   const std::size_t from = static_cast<std::size_t>(b.bot > 0 ? b.bot - 1 : 0);
-  const std::size_t to = std::min(static_cast<std::size_t>(b.top) + kLine, m.size);
+  const std::size_t to =
+      std::min(static_cast<std::size_t>(b.top) + kLine, m.size);
   if (to - from > 16 * kLine) return;
-  for (std::size_t at = from; at < to; at += kLine) __builtin_prefetch(m.data + at);
+  for (std::size_t at = from; at < to; at += kLine)
+    __builtin_prefetch(m.data + at);
 }
 
 // The upper levels of the search, block by block through the prefix tree:

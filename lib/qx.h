@@ -186,19 +186,20 @@ typedef struct CousinSets {
 
 /* Counts and results of the last search. */
 typedef struct SearchResults {
-  int formsenses[5];  /* numsenses of each spelling variant handled */
-  int formprinted[5]; /* sense headers written for each variant */
-  int formcount;      /* variants handled */
-  int sensesprinted;  /* sense headers written in all */
-  char *textresult;   /* the result buffer after a text search, else null */
+  int formsenses[5];    /* numsenses of each spelling variant handled */
+  int formprinted[5];   /* sense headers written for each variant */
+  int formcount;        /* variants handled */
+  int sensesprinted;    /* sense headers written in all */
+  char *textresult;     /* the result buffer after a text search, else null */
   Synset *synsetresult; /* the structured result, else null */
 } SearchResults;
 
 /* ---- Vocabulary tables (constant) --------------------------------------- */
 
-extern const char *const ptrtyp[30];    /* pointer symbol per search type */
-extern const char *const partnames[6];  /* "", "noun", "verb", "adj", "adv", null */
-extern const char partchars[];          /* " nvara" */
+extern const char *const ptrtyp[30]; /* pointer symbol per search type */
+extern const char
+    *const partnames[6];       /* "", "noun", "verb", "adj", "adv", null */
+extern const char partchars[]; /* " nvara" */
 extern const char *const adjclass[4];   /* "", "(p)", "(a)", "(ip)" */
 extern const char *const lexfiles[45];  /* lexicographer file names */
 extern const char *const frametext[40]; /* verb frame texts, "----" = verb */
@@ -407,8 +408,8 @@ int new_topnode(uint32_t offset);
 void add_topnode(int index, int32_t topnum, BitSet *partners, uint32_t offset);
 void clear_topnodes(void);
 void record_topnode(uint32_t offset, void *sets);
-void trace_hyperptrs(Synset *synptr, void (*fn)(uint32_t, void *),
-                     void *data, int depth);
+void trace_hyperptrs(Synset *synptr, void (*fn)(uint32_t, void *), void *data,
+                     int depth);
 
 /* ---- Bit sets ----------------------------------------------------------- */
 

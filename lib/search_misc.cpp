@@ -85,7 +85,8 @@ class BlockReader {
     while (!at_end_) {
       const std::size_t kept = keep_to_ - keep_from_;
       std::memmove(buf_.get(), buf_.get() + keep_from_, kept);
-      const std::size_t n = std::fread(buf_.get() + kept, 1, kBlock - kept, fp_);
+      const std::size_t n =
+          std::fread(buf_.get() + kept, 1, kBlock - kept, fp_);
       at_end_ = n == 0;
       std::string_view data(buf_.get(), kept + n);
       keep_from_ = keep_to_ = 0;
@@ -102,7 +103,8 @@ class BlockReader {
         skipping_ = true;
         return data;
       }
-      keep_from_ = static_cast<std::size_t>(data.data() - buf_.get()) + last + 1;
+      keep_from_ =
+          static_cast<std::size_t>(data.data() - buf_.get()) + last + 1;
       keep_to_ = kept + n;
       return data.substr(0, last + 1);
     }
@@ -130,7 +132,8 @@ const char *find_word(std::string_view text, std::string_view word) {
   const Bytes first = Bytes{} + static_cast<unsigned char>(word[0]);
   const Bytes middle = Bytes{} + static_cast<unsigned char>(word[mid]);
   const Bytes last = Bytes{} + static_cast<unsigned char>(word[n - 1]);
-  const std::size_t starts = text.size() - n + 1;  // positions a match may start
+  const std::size_t starts =
+      text.size() - n + 1;  // positions a match may start
   std::size_t i = 0;
   for (; i + sizeof(Bytes) <= starts; i += sizeof(Bytes)) {
     Bytes a, b, c;
@@ -187,8 +190,8 @@ class CompoundScan {
       if (may_skip()) {
         const char *hit =
             word_.size() == 1
-                ? static_cast<const char *>(std::memchr(data.data() + at, word_[0],
-                                                        data.size() - at))
+                ? static_cast<const char *>(
+                      std::memchr(data.data() + at, word_[0], data.size() - at))
                 : find_word(data.substr(at), word_);
         if (hit == nullptr) return true;
         const std::size_t o = static_cast<std::size_t>(hit - data.data());
@@ -285,7 +288,8 @@ void qxgrep(const char *word, int pos) {
     return;
   }
   BlockReader reader(fp);
-  for (std::string_view data = reader.next(); !data.empty(); data = reader.next())
+  for (std::string_view data = reader.next(); !data.empty();
+       data = reader.next())
     if (!scan.block(data)) return;
 }
 

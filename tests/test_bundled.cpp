@@ -28,7 +28,8 @@ class Bundled : public ::testing::Test {
 // Output of myqx for the given input lines, on the bundled database.
 std::string run_myqx(const std::string &input) {
   return qxtest::run_shell(
-             "env -u QXSEARCHDIR -u QXHOME " + qxtest::shell_quote(kMyqx), input)
+             "env -u QXSEARCHDIR -u QXHOME " + qxtest::shell_quote(kMyqx),
+             input)
       .out;
 }
 
@@ -41,7 +42,8 @@ TEST_F(Bundled, InflectedNounReachesTheTopOfItsHierarchy) {
   const std::string noun = first_pass(run_myqx("dogs\n"));
   EXPECT_NE(noun.find("dogs => dog\n"), std::string::npos) << noun;
   int chain = 0;
-  for (std::size_t at = 0; (at = noun.find(" = { (", at)) != std::string::npos; ++at)
+  for (std::size_t at = 0; (at = noun.find(" = { (", at)) != std::string::npos;
+       ++at)
     ++chain;
   EXPECT_GE(chain, 10) << noun;  // dog, canine, carnivore ... entity
   EXPECT_NE(noun.find("anything that exists"), std::string::npos) << noun;
@@ -68,9 +70,11 @@ TEST_F(Bundled, SatelliteAdjectiveShowsItsHead) {
 TEST_F(Bundled, CollocationTypedWithHyphensOrCapitals) {
   for (const char *typed : {"Ice-Cream", "ice_cream", "ICE-CREAM"}) {
     std::string word = typed;
-    const std::string overview = findtheinfo(word.data(), NOUN, OVERVIEWSEARCH, 0);
+    const std::string overview =
+        findtheinfo(word.data(), NOUN, OVERVIEWSEARCH, 0);
     EXPECT_NE(overview.find("The noun ice cream has"), std::string::npos)
-        << typed << "\n" << overview;
+        << typed << "\n"
+        << overview;
   }
 }
 

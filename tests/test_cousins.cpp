@@ -120,8 +120,7 @@ TEST_F(Cousins, TraceReportsHypernymsOfLevelsOneToNineteen) {
   free_synset(s);
   std::vector<uint32_t> levels;
   for (int k = 1; k <= 19; ++k)
-    levels.push_back(
-        static_cast<uint32_t>(at("n:l" + std::to_string(k))));
+    levels.push_back(static_cast<uint32_t>(at("n:l" + std::to_string(k))));
   EXPECT_EQ(seen, levels);
 }
 

@@ -157,18 +157,14 @@ std::string relatives_of_run(const std::vector<std::pair<int, int>> &pairs) {
 
 TEST_F(GroupedOutput, MergedGroupWritesNothingAndNoSeparator) {
   const std::string text = relatives_of_run({
-      {0, 1},
-      {3, 2},
-      {1, 2},  // joins the first two groups
+      {0, 1}, {3, 2}, {1, 2},  // joins the first two groups
   });
   EXPECT_EQ(groups_of(text), (Groups{{1, 2, 3, 4}}));
 }
 
 TEST_F(GroupedOutput, GroupsFollowTheirFirstPairNotTheirSenses) {
   const std::string text = relatives_of_run({
-      {3, 2},
-      {1, 0},
-      {0, 75},  // beyond the group records: ignored
+      {3, 2}, {1, 0}, {0, 75},  // beyond the group records: ignored
   });
   EXPECT_EQ(groups_of(text), (Groups{{3, 4}, {1, 2}}));
 }

@@ -18,11 +18,10 @@ qxtest::Db index_db() {
       {"b", "@self 03 n 01 b 0 000 | second"},
   };
   db.index["noun"] = {
-      "dog n 2 2 @ ~ 2 1 @n:a @n:b", "bare n 1 0 1 0 @n:a",
-      "nosense n 0 0 0 0", "ice_cream n 1 0 1 0 @n:a",
-      "ice-cream n 1 0 1 0 @n:b", "icecream n 1 0 1 0 @n:a",
-      "st.john n 1 0 1 0 @n:a", "stjohn n 1 0 1 0 @n:b",
-      "st-john n 1 0 1 0 @n:b", "x.y-z n 1 0 1 0 @n:a",
+      "dog n 2 2 @ ~ 2 1 @n:a @n:b", "bare n 1 0 1 0 @n:a", "nosense n 0 0 0 0",
+      "ice_cream n 1 0 1 0 @n:a", "ice-cream n 1 0 1 0 @n:b",
+      "icecream n 1 0 1 0 @n:a", "st.john n 1 0 1 0 @n:a",
+      "stjohn n 1 0 1 0 @n:b", "st-john n 1 0 1 0 @n:b", "x.y-z n 1 0 1 0 @n:a",
       "x.y_z n 1 0 1 0 @n:a", "x.yz n 1 0 1 0 @n:a", "xy-z n 1 0 1 0 @n:a",
       "big n 1 0 1 0 @n:a", "old15 n 1 0 2 @n:a @n:b",
       std::string(255, 'w') + " n 1 0 1 0 @n:a",

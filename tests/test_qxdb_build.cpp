@@ -324,13 +324,19 @@ TEST(QxdbBuild, AllErrorsOfARunAreListed) {
 
 TEST(QxdbBuild, ASourceWithoutLexicographerFilesIsRefused) {
   qxtest::TempDir tmp;
-  qxdbtest::write_source(tmp.file("src"), {{"README", "notes\n"}, {"noun.animals", "typo\n"}});
-  qxdbtest::Run r = run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+  qxdbtest::write_source(tmp.file("src"),
+                         {{"README", "notes\n"}, {"noun.animals", "typo\n"}});
+  qxdbtest::Run r =
+      run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("qxdb: " + tmp.file("src") + ": no lexicographer files"), std::string::npos)
+  EXPECT_NE(r.err.find("qxdb: " + tmp.file("src") + ": no lexicographer files"),
+            std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("noun.animals: warning: not a lexicographer file name"), std::string::npos);
-  EXPECT_EQ(run_qxdb({"build", tmp.file("nothing"), "-o", tmp.file("dict")}).status, 1);
+  EXPECT_NE(r.err.find("noun.animals: warning: not a lexicographer file name"),
+            std::string::npos);
+  EXPECT_EQ(
+      run_qxdb({"build", tmp.file("nothing"), "-o", tmp.file("dict")}).status,
+      1);
 }
 
 TEST(QxdbBuild, AFailedBuildKeepsTheOldDatabase) {

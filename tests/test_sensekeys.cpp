@@ -15,8 +15,8 @@
 #include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
-#include "records.h"
 #include "qxdb/qxdb_run.h"
+#include "records.h"
 
 namespace {
 
@@ -80,7 +80,6 @@ qxtest::Db sense_db() {
 
 class SenseKeys : public qxtest::DbSuite<sense_db> {
  protected:
-
   // The key of sense `sense` of the index entry of `word` (empty for null).
   static std::string key_of(const char *word, int pos, int sense) {
     IndexEntry *idx = index_lookup(word, pos);

@@ -41,8 +41,7 @@ using Words = std::vector<std::string>;
 qxtest::Db structured_db() {
   qxtest::Db db;
   db.data["noun"] = {
-      {"entity",
-       "@self 03 n 01 entity 0 001 ~ @animal n 0000 | that which is"},
+      {"entity", "@self 03 n 01 entity 0 001 ~ @animal n 0000 | that which is"},
       {"animal",
        "@self 05 n 01 animal 0 002 @ @entity n 0000 ~ @dog1 n 0000 | a "
        "creature"},

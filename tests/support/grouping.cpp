@@ -9,8 +9,8 @@
 namespace qxtest {
 
 std::string synset(char type, const std::vector<std::string> &words,
-                        const std::vector<std::string> &ptrs,
-                        const std::string &gloss) {
+                   const std::vector<std::string> &ptrs,
+                   const std::string &gloss) {
   char head[32];
   std::snprintf(head, sizeof head, "@self 03 %c %02zx", type, words.size());
   std::string s = head;

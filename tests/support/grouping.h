@@ -17,8 +17,8 @@ using Groups = std::vector<std::vector<int>>;
 // with lexicographer id 0, then ptrs as written, then "| gloss". A verb
 // line gets an empty frame list.
 std::string synset(char type, const std::vector<std::string> &words,
-                        const std::vector<std::string> &ptrs,
-                        const std::string &gloss);
+                   const std::vector<std::string> &ptrs,
+                   const std::string &gloss);
 
 // A hypernym pointer ("@ ...") to the noun line labelled label.
 std::string hyper(const std::string &label);

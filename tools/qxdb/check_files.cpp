@@ -24,7 +24,8 @@ constexpr size_t kMaxTopNodes = 300;
 // to_long cannot overflow.
 bool all_digits(std::string_view s) {
   return !s.empty() && s.size() <= 12 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+         std::all_of(s.begin(), s.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 long to_long(std::string_view s) {

@@ -474,7 +474,8 @@ Lexicon parse_source(const std::string &dir, Diagnostics &diag) {
     FileParser p(lex, diag, lex.intern(path_of(lexfiles[lf])));
     p.synsets(in, lf);
   }
-  if (!found) diag.error(dir, 0, "no lexicographer files (noun.Tops, ...) here");
+  if (!found)
+    diag.error(dir, 0, "no lexicographer files (noun.Tops, ...) here");
   // The files were read in the order of their numbers, so the synsets are
   // in source order: lexicographer file number, then position in the file.
   for (int pos = 1; pos <= 4; ++pos) {

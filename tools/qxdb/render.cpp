@@ -340,10 +340,10 @@ void Renderer::example_files() {
                               s.words[sw.second].lemma.c_str(), s.name.c_str(),
                               nums.size(), kSentenceList));
     if (key.size() > kMaxKey)
-      diag_.error(s.loc, strf("the example key of '%s' is %zu bytes long (at "
-                              "most %zu)",
-                              s.words[sw.second].lemma.c_str(), key.size(),
-                              kMaxKey));
+      diag_.error(s.loc,
+                  strf("the example key of '%s' is %zu bytes long (at "
+                       "most %zu)",
+                       s.words[sw.second].lemma.c_str(), key.size(), kMaxKey));
     idx.emplace_back(key, key + " " + nums + "\n");
   }
   out_.files["sentidx.vrb"] = sorted_file(idx, "sentidx.vrb");

@@ -379,8 +379,7 @@ void Synth::exceptions(std::map<std::string, std::string> &files) {
       std::string form = base + kEnds[pos][rng_.below(3)];
       if (!forms.insert(form).second) continue;
       text += form + " " + base;
-      if (rng_.chance(3))
-        text += " " + fold(rng_.pick(pool));
+      if (rng_.chance(3)) text += " " + fold(rng_.pick(pool));
       text += "\n";
     }
     files[std::string(partnames[pos]) + ".exc"] = text;
