@@ -63,7 +63,7 @@ bool compound_contains(std::string_view lemma, std::string_view word) {
 // The file is read in large blocks. While no host hook is installed, the
 // count of lines matters only up to the first counted line (where the
 // interruption flag is looked at once); after it, the search jumps from one
-// occurrence of the word to the next with memmem and looks only at the
+// occurrence of the word to the next (find_word) and looks only at the
 // lines that hold one. QX_NO_MMAP=1 in the environment selects the
 // line-by-line reading instead; both give the same result.
 

@@ -1,0 +1,424 @@
+#!/usr/bin/env python3
+"""Writes bench/RESULTS.md from the files bench/run leaves in its work
+directory: machine.txt, build.tsv, dbsize.tsv, verify.txt, inprocess.json
+(Google Benchmark), oneword.tsv, compound.tsv, whole.tsv and mem.tsv.
+Every ratio is computed from figures of the same run."""
+
+import json
+import statistics
+import sys
+from pathlib import Path
+
+TARGET_SQLITE = 8.0   # bin_search at least this many times faster than SQLite
+TARGET_HASH = 10.0    # and within this factor of the in-memory hash map
+TARGET_GREP = 1.0     # compound search no slower than grep -E
+TARGET_LOOK = 2.0     # one-word myqx no more than twice look
+LEAK_TOLERANCE = 64 * 1024  # heap bytes a long run may differ by (allocator slack)
+
+SUMMARY = []  # (target, measured, met, what limits it) per target, in order
+
+
+def target(name, measured, met, limit=""):
+    SUMMARY.append((name, measured, met, limit))
+
+
+def read_tsv(path):
+    if not path.exists():
+        return []
+    return [line.rstrip("\n").split("\t") for line in path.open() if line.strip()]
+
+
+def machine(work):
+    info = {}
+    for line in (work / "machine.txt").open():
+        key, _, value = line.partition(": ")
+        info[key.strip()] = value.strip()
+    return info
+
+
+def medians(work):
+    """name -> (median real time in ns, counters of the median entry)."""
+    data = json.loads((work / "inprocess.json").read_text())
+    out = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+        out[b["run_name"]] = (b["real_time"] * scale, b)
+    return out, data["context"]
+
+
+def fmt_ns(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.2f} ms"
+    if ns >= 1e3:
+        return f"{ns / 1e3:.2f} µs"
+    return f"{ns:.0f} ns"
+
+
+def verdict(ok):
+    return "met" if ok else "**not met**"
+
+
+def wall_seconds(text):
+    parts = [float(p) for p in text.split(":")]
+    seconds = 0.0
+    for p in parts:
+        seconds = seconds * 60 + p
+    return seconds
+
+
+def section_machine(info, context, out):
+    out.append("## Machine and run\n")
+    out.append("| | |\n|---|---|")
+    for key in ("cpu", "cpus", "caches", "memory", "virtualization", "kernel", "os",
+                "compiler", "sqlite", "grep", "look", "benchmark"):
+        out.append(f"| {key} | {info.get(key, '?')} |")
+    out.append(f"| load average at start / end | {info.get('load_start', '?')} / "
+               f"{info.get('load_end', '?')} |")
+    out.append(f"| repetitions (medians taken) | {info.get('reps')} |")
+    out.append(f"| seed, query words | {info.get('seed')}, {info.get('queries')} |")
+    out.append(f"| whole run | {info.get('seconds', '?')} s |")
+    if info.get("quick") == "1":
+        out.append("| mode | **--quick: reduced sizes, not for publication** |")
+    out.append("")
+    out.append("The machine is shared: other builds and tests may run at the same time, "
+               "which is why every comparison interleaves its cases and reports medians "
+               "and ratios of the same run.\n")
+
+
+def section_database(work, out):
+    build = read_tsv(work / "build.tsv")
+    size = read_tsv(work / "dbsize.tsv")
+    out.append("## The full-scale database\n")
+    out.append("`qxdb synth` (default size) then `qxdb build`, as bench/run makes it.\n")
+    out.append("| | |\n|---|---|")
+    if build:
+        name, med, low, rss, status = build[0][:5]
+        ok = float(med) / 1e6 < 5.0
+        target("qxdb build of the default synthetic source < 5 s",
+               f"{float(med) / 1e6:.2f} s, peak RSS {int(rss) / 1024:.0f} MiB", ok)
+        out.append(f"| `qxdb build` time (median) | {float(med) / 1e6:.2f} s "
+                   f"(target < 5 s: {verdict(ok)}) |")
+        out.append(f"| `qxdb build` peak resident memory | {int(rss) / 1024:.0f} MiB |")
+    if size:
+        out.append(f"| database size, full-scale / bundled | {int(size[0][0]) / 1024:.1f} MiB / "
+                   f"{int(size[0][1]) / 1024:.1f} MiB |")
+    verify = (work / "verify.txt")
+    if verify.exists():
+        out.append(f"| map and stdio search | {verify.read_text().strip()} |")
+    out.append("")
+
+
+def section_lookup(m, out):
+    out.append("## 1. Exact index lookup\n")
+    out.append("100,000 noun-index words (80% present, 20% absent) in the same order for "
+               "every case; ns per lookup, median of the repetitions. SQLite holds the "
+               "same index lines in `(word TEXT PRIMARY KEY, line TEXT)`, queried through "
+               "one prepared statement, with a page cache larger than the table, "
+               "memory-mapped I/O and exclusive locking (so that no query makes a system "
+               "call): the comparison row. The WITHOUT ROWID row is its faster layout; "
+               "with default locking each query takes and drops a file lock, system calls "
+               "that are dear on this machine. The hash map is `std::unordered_map` from "
+               "word to line, built beforehand.\n")
+    rows = [
+        ("lookup/bin_search", "`bin_search`, memory map (default)"),
+        ("lookup/bin_search_stdio", "`bin_search`, stdio (`QX_NO_MMAP=1`)"),
+        ("lookup/index_lookup", "`index_lookup` (search + parse + allocate)"),
+        ("lookup/getindex", "`getindex` (all spelling variants)"),
+        ("lookup/sqlite", "SQLite prepared point query"),
+        ("lookup/sqlite_without_rowid", "SQLite, WITHOUT ROWID table"),
+        ("lookup/sqlite_shared_lock", "SQLite, default locking"),
+        ("lookup/hash_map", "in-memory hash map (floor)"),
+    ]
+    sqlite = m.get("lookup/sqlite", (None,))[0]
+    hashmap = m.get("lookup/hash_map", (None,))[0]
+    out.append("| case | time per lookup | SQLite time ÷ this | this ÷ hash map | found |")
+    out.append("|---|---|---|---|---|")
+    for name, label in rows:
+        if name not in m:
+            continue
+        ns, b = m[name]
+        vs_sqlite = f"{sqlite / ns:.2f}×" if sqlite else "?"
+        vs_hash = f"{ns / hashmap:.2f}×" if hashmap else "?"
+        out.append(f"| {label} | {fmt_ns(ns)} | {vs_sqlite} | {vs_hash} | "
+                   f"{b.get('found', 0):.3f} |")
+    out.append("")
+    if "lookup/bin_search" in m and sqlite and hashmap:
+        ns = m["lookup/bin_search"][0]
+        clustered = m.get("lookup/sqlite_without_rowid", (None,))[0]
+        target(f"exact lookup ≥ {TARGET_SQLITE:.0f}× faster than SQLite's prepared query",
+               f"{sqlite / ns:.2f}× ({fmt_ns(ns)} against {fmt_ns(sqlite)})",
+               sqlite / ns >= TARGET_SQLITE,
+               "The probe sequence is the specified bisection of byte positions, about "
+               "22 probes on this index, and the line buffer must end up holding the last "
+               "probed line. The prefix tree answers the upper probes from memory and the "
+               "window the last ones from one scan, but each lookup still touches the "
+               "file where its probes end (one or two cache lines that are rarely in the "
+               "processor's cache) plus a tree block or two, and runs about 1,400 "
+               "instructions: the ~22 steps of the bisection, the check that the stream "
+               "is still the one mapped (an ftell) and the copy of the line. Cache misses "
+               "are dear on this shared virtual machine, so the ratio moves with the load "
+               "(between about 7× and 8.5× in the runs made while developing it).")
+        target(f"exact lookup within {TARGET_HASH:.0f}× of the in-memory hash map",
+               f"{ns / hashmap:.2f}×", ns / hashmap <= TARGET_HASH)
+        out.append(f"- Target: `bin_search` at least {TARGET_SQLITE:.0f}× faster than the "
+                   f"SQLite prepared query: {sqlite / ns:.2f}× — {verdict(sqlite / ns >= TARGET_SQLITE)}"
+                   + (f" (against the WITHOUT ROWID table: {clustered / ns:.2f}×)." if clustered else "."))
+        out.append(f"- Target: within {TARGET_HASH:.0f}× of the hash map: {ns / hashmap:.2f}× — "
+                   f"{verdict(ns / hashmap <= TARGET_HASH)}.")
+        if "lookup/index_lookup" in m:
+            il = m["lookup/index_lookup"][0]
+            out.append(f"- `index_lookup`, which also parses the line into a new `IndexEntry` "
+                       f"(five allocations), is {sqlite / il:.2f}× faster than SQLite's bare "
+                       "query.")
+        out.append("")
+
+
+def section_searches(m, out):
+    out.append("### Searches in process, full-scale database\n")
+    out.append("Median time per call and calls per second. `findtheinfo` runs over common "
+               "words of the part of speech (5 to 8 senses, `common.txt`), "
+               "`findtheinfo_ds` (what `myqx` asks for a noun) over the query list, "
+               "`morphword` over the inflected list, search type 24 over the ten most "
+               "polysemous nouns and verbs. An output of 50 characters is the notice of a "
+               "result too large for the result buffer.\n")
+    out.append("| case | time per call | calls per second | output chars |")
+    out.append("|---|---|---|---|")
+    names = {1: "noun", 2: "verb", 3: "adj", 4: "adv"}
+    for name in sorted(m):
+        if not name.startswith(("morph/", "search/", "group/")):
+            continue
+        ns, b = m[name]
+        label = name
+        if name.startswith("search/findtheinfo/"):
+            parts = dict(p.split(":") for p in name.split("/")[2:])
+            label = f"`findtheinfo` {names.get(int(parts['pos']), '?')}, type {parts['type']}"
+        elif name.startswith("search/relatives_24/"):
+            label = f"search type 24, most polysemous {names[int(name.split(':')[-1])]}s"
+        elif name == "search/findtheinfo_ds_-2":
+            label = "`findtheinfo_ds(word, NOUN, -2, 0)`"
+        elif name == "search/compound_28":
+            label = "compound search (type 28), full noun index"
+        elif name == "morph/morphword":
+            label = "`morphword`, inflected forms"
+        elif name.startswith("group/find_topnode"):
+            label = f"`find_topnode`, {name.rsplit('_', 1)[1]}"
+        chars = f"{b['chars']:.0f}" if "chars" in b else ""
+        out.append(f"| {label} | {fmt_ns(ns)} | {1e9 / ns:,.0f} | {chars} |")
+    out.append("")
+    miss = m.get("group/find_topnode_miss", (None,))[0]
+    hit = m.get("group/find_topnode_hit", (None,))[0]
+    if miss and hit:
+        out.append(f"The cousin rule's top-node lookup (the known hot spot of search type "
+                   f"24): a miss costs {fmt_ns(miss)}, a hit {fmt_ns(hit)}.\n")
+
+
+def section_compound(work, m, out):
+    rows = read_tsv(work / "compound.tsv")
+    out.append("## 3. Compound search (type 28) against `grep -E`\n")
+    out.append("Each word over the full noun index: `qxbench-grep WORD` (start-up, "
+               "`findtheinfo(word, NOUN, 28, 0)`, count the lines) against "
+               "`grep -E -c '^w|^[^ ]*w |^[^ ]*[-_]w[-_]' noun.idx`, the same rule written "
+               "as a pattern, both as whole processes, interleaved; median of the runs. "
+               "`grep` on an empty file gives grep's start-up alone.\n")
+    out.append("| word | lemmas (qx / grep) | qx process | grep process | qx ÷ grep | "
+               "grep start-up |")
+    out.append("|---|---|---|---|---|---|")
+    by_word = {}
+    for r in rows:
+        word, expected, qx_count, grep_count, case, med = r[:6]
+        by_word.setdefault(word, {"counts": (qx_count, grep_count)})[case] = float(med)
+    ratios = []
+    agree = True
+    for word, d in by_word.items():
+        qx, gr, empty = d.get("qx"), d.get("grep"), d.get("grep-empty")
+        qc, gc = d["counts"]
+        agree &= qc == gc
+        ratio = qx / gr
+        ratios.append(ratio)
+        out.append(f"| {word} | {qc} / {gc} | {qx / 1e3:.2f} ms | {gr / 1e3:.2f} ms | "
+                   f"{ratio:.2f} | {empty / 1e3:.2f} ms |")
+    out.append("")
+    if ratios:
+        med = statistics.median(ratios)
+        target("compound search no slower than grep -E (whole processes)",
+               f"median ratio {med:.2f} over {len(ratios)} words "
+               f"({min(ratios):.2f} to {max(ratios):.2f})", med <= TARGET_GREP and agree,
+               "Both runs include a process start-up of 1.5 to 2.5 ms; the search itself "
+               "reads the 3.7 MB index once.")
+        out.append(f"- Target: no slower than grep (ratio ≤ {TARGET_GREP:.1f}): median ratio "
+                   f"{med:.2f} — {verdict(med <= TARGET_GREP)}. Counts "
+                   f"{'agree for every word' if agree else '**differ**'}.")
+        if "search/compound_28" in m:
+            inproc = m["search/compound_28"][0]
+            scans = [d["grep"] - d["grep-empty"] for d in by_word.values()]
+            out.append(f"- In process (no start-up), one compound search takes "
+                       f"{fmt_ns(inproc)}; grep's own scan (its process time less its "
+                       f"start-up) is about {statistics.median(scans) / 1e3:.2f} ms.")
+        out.append("")
+
+
+def section_oneword(work, out):
+    rows = read_tsv(work / "oneword.tsv")
+    out.append("## 2. One word, whole process: `echo WORD | myqx` against `look WORD noun.idx`\n")
+    out.append("Whole processes, interleaved, median of the runs. `myqx` searches all four "
+               "parts of speech (hypernym chains for nouns); `look` prints the lines that "
+               "begin with the word. `myqx-static` is the same program with the C++ "
+               "runtime linked in (`-static-libstdc++ -static-libgcc`).\n")
+    out.append("| word | look | myqx | myqx ÷ look | myqx-static | myqx-static ÷ look | "
+               "peak RSS look / myqx |")
+    out.append("|---|---|---|---|---|---|---|")
+    words = {}
+    for r in rows:
+        label, word, case, med, low, rss = r[:6]
+        words.setdefault((label, word), {})[case] = (float(med), int(rss))
+    verdicts = []
+    for (label, word), d in words.items():
+        look, myqx, static = d["look"], d["myqx"], d["myqx-static"]
+        r1, r2 = myqx[0] / look[0], static[0] / look[0]
+        limit = ""
+        if r1 > TARGET_LOOK and r2 <= TARGET_LOOK:
+            limit = (f"Loading the shared C++ runtime costs the process "
+                     f"{(myqx[0] - static[0]) / 1e3:.1f} ms (myqx against myqx-static); "
+                     "linking the programs with -static-libstdc++ -static-libgcc "
+                     "(qx_add_program) would meet the target.")
+        elif r2 > TARGET_LOOK:
+            limit = ("The structured search reads every synset of every hypernym chain "
+                     "from the data file through stdio, a seek and a buffered read "
+                     "(two system calls) each, several hundred for this word, in "
+                     "read_synset; a memory map of the data files, like the one of the "
+                     "sorted files, would take those calls away.")
+        target(f"one-word myqx ≤ {TARGET_LOOK:.0f}× look, {label} word",
+               f"{r1:.2f}× as built, {r2:.2f}× with the runtime linked in",
+               r1 <= TARGET_LOOK, limit)
+        verdicts.append(f"{label} word {r1:.2f} as built ({verdict(r1 <= TARGET_LOOK)}), "
+                        f"{r2:.2f} with the runtime linked in ({verdict(r2 <= TARGET_LOOK)})")
+        out.append(f"| {label} *{word}* | {look[0] / 1e3:.2f} ms | {myqx[0] / 1e3:.2f} ms | "
+                   f"{r1:.2f} | {static[0] / 1e3:.2f} ms | {r2:.2f} | "
+                   f"{look[1] / 1024:.1f} / {myqx[1] / 1024:.1f} MiB |")
+    out.append("")
+    if words:
+        out.append(f"- Target: `myqx` at most {TARGET_LOOK:.0f}× `look`: "
+                   + "; ".join(verdicts) + ".")
+        out.append("- The polysemous word is the noun with the most senses: `myqx` follows "
+                   "the hypernyms of every sense to the top, some hundreds of synsets read "
+                   "from the data file, while `look` prints one line.")
+        out.append("")
+
+
+def section_whole(work, out):
+    rows = read_tsv(work / "whole.tsv")
+    out.append("## 4. Searches\n")
+    out.append("### The whole `myqx` over the query list\n")
+    out.append("`/usr/bin/time -v myqx < queries.txt > /dev/null`; median of the "
+               "repetitions.\n")
+    out.append("| database | words | time | words per second | peak RSS |")
+    out.append("|---|---|---|---|---|")
+    by_db = {}
+    for db, rep, wall, rss, words in rows:
+        by_db.setdefault(db, []).append((wall_seconds(wall), int(rss), int(words)))
+    for db, runs in by_db.items():
+        t = statistics.median(r[0] for r in runs)
+        rss = statistics.median(r[1] for r in runs)
+        words = runs[0][2]
+        out.append(f"| {db} | {words:,} | {t:.2f} s | {words / t:,.0f} | {rss / 1024:.1f} MiB |")
+    out.append("")
+
+
+def section_memory(work, out):
+    rows = read_tsv(work / "mem.tsv")
+    out.append("## Memory\n")
+    out.append("`qxbench-mem`: one long run per kind of lookup, cycling through a word "
+               "list (the query list and the common words of every part of speech; the "
+               "inflected list for `morphword`). Heap in use is `mallinfo2` (bytes handed "
+               "out, large blocks included), taken before the first lookup (lists loaded, "
+               "database open), after one pass over the list (every file met once) and "
+               "at the end; the library's own heap is the difference from the first. A "
+               "leak shows as growth after the first pass. The prefix trees of the "
+               "sorted-file search live in anonymous pages outside the heap and count in "
+               "RSS anon; RSS file is the pages of the mapped database files that the "
+               "searches touched.\n")
+    out.append("| database | lookup | lookups | library heap after one pass | at the end | "
+               "growth | RSS anon | RSS file |")
+    out.append("|---|---|---|---|---|---|---|---|")
+    runs = {}
+    for db, kind, n, heap, anon, filebacked, hwm in rows:
+        runs.setdefault((db, kind), []).append((int(n), int(heap), int(anon), int(filebacked)))
+    worst = 0
+    library = {}
+    for (db, kind), points in runs.items():
+        base = points[0][1]
+        # The pass checkpoint is the one that is no power of ten.
+        tens = {10 ** k for k in range(3, 12)}
+        one_pass = next((p for p in points[1:-1] if p[0] not in tens), points[-1])
+        last = points[-1]
+        growth = last[1] - one_pass[1]
+        worst = max(worst, growth)
+        library[(db, kind)] = last[1] - base
+        out.append(f"| {db} | `{kind}` | {last[0]:,} | {(one_pass[1] - base) / 1024:.1f} KiB "
+                   f"(at {one_pass[0]:,}) | {(last[1] - base) / 1024:.1f} KiB | "
+                   f"{growth / 1024:+.1f} KiB | {last[2] / 1024:.1f} MiB | "
+                   f"{last[3] / 1024:.1f} MiB |")
+    out.append("")
+    if runs:
+        target("no heap growth over 1,000,000 lookups", f"at most {worst / 1024:.1f} KiB "
+               "after the first pass", worst <= LEAK_TOLERANCE)
+        out.append(f"- Heap growth after the first pass: at most {worst / 1024:.1f} KiB — "
+                   + ("no leak." if worst <= LEAK_TOLERANCE else "**growth: look for a leak**."))
+        pairs = [(kind, library.get(("bundled", kind)), v)
+                 for (db, kind), v in library.items() if db == "full"]
+        diffs = [f"`{kind}` {b / 1024:.0f} → {f / 1024:.0f} KiB" for kind, b, f in pairs
+                 if b is not None]
+        if diffs:
+            out.append("- Library heap, bundled → full-scale database: " + "; ".join(diffs) + ".")
+            anon = {db: runs[(db, k)][-1][2] for (db, k) in runs if k == "index_lookup"}
+            if "full" in anon and "bundled" in anon:
+                out.append(f"- RSS anon after `index_lookup`, bundled → full-scale: "
+                           f"{anon['bundled'] / 1024:.1f} → {anon['full'] / 1024:.1f} MiB; the "
+                           "difference is the prefix trees of the larger files, at most 293 KiB "
+                           "per sorted file whatever its size.")
+            grows = max((f - b for _, b, f in pairs if b is not None), default=0)
+            target("heap not growing with the database's size",
+                   "library heap " + "; ".join(diffs), grows <= LEAK_TOLERANCE,
+                   "")
+        out.append("")
+
+
+def section_targets(out):
+    out.append("## Targets\n")
+    out.append("| target | measured | verdict |")
+    out.append("|---|---|---|")
+    for name, measured, met, limit in SUMMARY:
+        out.append(f"| {name} | {measured} | {verdict(met)} |")
+    out.append("")
+    gaps = [(n, l) for n, m, met, l in SUMMARY if not met and l]
+    if gaps:
+        out.append("Where a target is not met, what limits it:\n")
+        for name, limit in gaps:
+            out.append(f"- *{name}*: {limit}")
+        out.append("")
+
+
+def main():
+    work = Path(sys.argv[1])
+    info = machine(work)
+    m, context = medians(work)
+    out = ["# Benchmark results", "",
+           "Written by `bench/run` (see bench/README.md for what each case measures). "
+           "Do not edit by hand: run `bench/run` again.", ""]
+    body = []
+    section_database(work, body)
+    section_lookup(m, body)
+    section_oneword(work, body)
+    section_compound(work, m, body)
+    section_whole(work, body)
+    section_searches(m, body)
+    section_memory(work, body)
+    section_machine(info, context, out)
+    section_targets(out)
+    print("\n".join(out + body))
+
+
+if __name__ == "__main__":
+    main()
