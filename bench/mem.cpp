@@ -21,7 +21,7 @@ constexpr const char *kUsage =
     "KIND: index_lookup, getindex, morphword, findtheinfo_ds, findtheinfo\n"
     "Database: $QXSEARCHDIR; lists: $QXBENCH_LISTS. Prints one line per\n"
     "checkpoint (the first before any lookup):\n"
-    "KIND lookups heap_bytes rss_anon_kb rss_file_kb hwm_kb\n";
+    "KIND lookups heap_bytes rss_anon_kb rss_file_kb hwm_kb [start|pass|end]\n";
 
 // A field of /proc/self/status in kB ("RssAnon:" and so on), or -1.
 long status_kb(const char *field) {
@@ -109,13 +109,13 @@ int main(int argc, char **argv) {
                  qxbench::lists_dir().c_str());
     return 1;
   }
-  auto checkpoint = [&](long n) {
-    std::printf("%s\t%ld\t%zu\t%ld\t%ld\t%ld\n", kind.c_str(), n, heap_in_use(),
-                status_kb("RssAnon:"), status_kb("RssFile:"),
-                status_kb("VmHWM:"));
+  auto checkpoint = [&](long n, const char *label) {
+    std::printf("%s\t%ld\t%zu\t%ld\t%ld\t%ld\t%s\n", kind.c_str(), n,
+                heap_in_use(), status_kb("RssAnon:"), status_kb("RssFile:"),
+                status_kb("VmHWM:"), label);
     std::fflush(stdout);
   };
-  checkpoint(0);  // the lists are loaded and the database is open
+  checkpoint(0, "start");  // the lists are loaded and the database is open
   long next_checkpoint = 1000;
   for (long n = 1; n <= lookups; ++n) {
     lookup(kind, words[static_cast<std::size_t>(n - 1) % words.size()]);
@@ -123,7 +123,7 @@ int main(int argc, char **argv) {
     // been met once: what grows after that is no start-up cost.
     const bool one_pass = n == static_cast<long>(words.size());
     if (n == next_checkpoint || n == lookups || one_pass) {
-      checkpoint(n);
+      checkpoint(n, one_pass ? "pass" : n == lookups ? "end" : "");
       while (next_checkpoint <= n) next_checkpoint *= 10;
     }
   }

@@ -343,15 +343,16 @@ def section_memory(work, out):
                "growth | RSS anon | RSS file |")
     out.append("|---|---|---|---|---|---|---|---|")
     runs = {}
-    for db, kind, n, heap, anon, filebacked, hwm in rows:
-        runs.setdefault((db, kind), []).append((int(n), int(heap), int(anon), int(filebacked)))
+    for row in rows:
+        db, kind, n, heap, anon, filebacked = row[:6]
+        label = row[7] if len(row) > 7 else ""
+        runs.setdefault((db, kind), []).append(
+            (int(n), int(heap), int(anon), int(filebacked), label))
     worst = 0
     library = {}
     for (db, kind), points in runs.items():
         base = points[0][1]
-        # The pass checkpoint is the one that is no power of ten.
-        tens = {10 ** k for k in range(3, 12)}
-        one_pass = next((p for p in points[1:-1] if p[0] not in tens), points[-1])
+        one_pass = next((p for p in points if p[4] == "pass"), points[-1])
         last = points[-1]
         growth = last[1] - one_pass[1]
         worst = max(worst, growth)

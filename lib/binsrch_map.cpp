@@ -535,6 +535,11 @@ bool search_mapped(FILE *fp, std::string_view key, char *line, bool &found) {
   return true;
 }
 
+std::string_view mapped_contents(FILE *fp) {
+  const Mapping *m = mapping_for(fp);
+  return m == nullptr ? std::string_view{} : std::string_view(m->data, m->size);
+}
+
 void sorted_file_edited() { ++edit_count; }
 
 }  // namespace qx

@@ -19,6 +19,11 @@ int compare_keys(std::string_view key, bool whole, std::string_view sought);
 // of the map's own, past the end of the file.
 bool search_mapped(FILE *fp, std::string_view key, char *line, bool &found);
 
+// The bytes of fp's file through the same map, when the stream allows one
+// (the stream is then left at the map's marker); empty when it must be read
+// through stdio. Valid until the next call of a sorted-file function.
+std::string_view mapped_contents(FILE *fp);
+
 // Every edit of a sorted file calls this: each map is checked against its
 // file again before its next use.
 void sorted_file_edited();

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "binsrch_map.h"
 #include "qxinternal.h"
 #include "search_text.h"
 
@@ -60,7 +61,8 @@ bool compound_contains(std::string_view lemma, std::string_view word) {
 // is the text before the first blank there. A line without one has no
 // lemma and is neither searched nor counted.
 //
-// The file is read in large blocks. While no host hook is installed, the
+// The file is read through the sorted-file search's memory map where the
+// stream allows one, else in large blocks. While no host hook is installed, the
 // count of lines matters only up to the first counted line (where the
 // interruption flag is looked at once); after it, the search jumps from one
 // occurrence of the word to the next (find_word) and looks only at the
@@ -277,16 +279,21 @@ void qxgrep(const char *word, int pos) {
                partnames[pos]);
     return;
   }
-  std::rewind(fp);
   std::string sought = word;
   std::replace(sought.begin(), sought.end(), ' ', '_');
   CompoundScan scan(sought);
   if (line_by_line()) {
+    std::rewind(fp);
     std::string text;
     while (read_index_line(fp, text))
       if (!scan.line(text)) return;
     return;
   }
+  if (const std::string_view whole = qx::mapped_contents(fp); !whole.empty()) {
+    scan.block(whole);
+    return;
+  }
+  std::rewind(fp);
   BlockReader reader(fp);
   for (std::string_view data = reader.next(); !data.empty();
        data = reader.next())
