@@ -1,0 +1,6 @@
+// Force-included into every library source (-include): the published
+// headers are read with default visibility, so exactly their declarations
+// are exported from libqx.so; everything else of the library is hidden.
+#pragma GCC visibility push(default)
+#include "qx.h"
+#pragma GCC visibility pop
