@@ -26,10 +26,6 @@
 
 namespace {
 
-char line[QX_SORTLINE];
-long offset = 0;  // match position or insertion point of bin_search_key
-char msgbuf[QX_WORDBUF];
-
 // One probed line in the buffer: its length (it may hold NUL bytes), and
 // whether the line went on past the buffer.
 struct Probe {
@@ -49,12 +45,12 @@ Probe read_line(FILE *fp) {
   while ((c = getc(fp)) != EOF) {
     p.found = true;
     if (p.length < QX_SORTLINE - 1)
-      line[p.length++] = static_cast<char>(c);
+      qx::ctx().bin_line[p.length++] = static_cast<char>(c);
     else if (c != '\n')
       p.cut = true;  // a dropped newline alone loses nothing of the key
     if (c == '\n') break;
   }
-  line[p.length] = '\0';
+  qx::ctx().bin_line[p.length] = '\0';
   p.end = std::ftell(fp);
   return p;
 }
@@ -62,7 +58,7 @@ Probe read_line(FILE *fp) {
 // The key of the probed line: the bytes before its first blank, else the
 // whole line without its newline.
 std::string_view probe_key(const Probe &p) {
-  std::string_view text(line, p.length);
+  std::string_view text(qx::ctx().bin_line, p.length);
   if (const auto blank = text.find(' '); blank != std::string_view::npos)
     return text.substr(0, blank);
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -86,10 +82,11 @@ Probe probe_at(FILE *fp, long mid) {
     }
   }
   const Probe p = read_line(fp);
-  if (mid == 1 && p.end == 1 && line[0] == '\n') {
+  if (mid == 1 && p.end == 1 && qx::ctx().bin_line[0] == '\n') {
     const Probe next = read_line(fp);
     if (next.found) return next;
-    std::memcpy(line, "\n", 2);  // the file is that one line: keep it
+    std::memcpy(qx::ctx().bin_line, "\n",
+                2);  // the file is that one line: keep it
   }
   return p;
 }
@@ -104,11 +101,12 @@ long file_size(FILE *fp) {
 extern "C" {
 
 char *bin_search(const char *key, FILE *fp) {
-  line[0] = '\0';
+  qx::ctx().bin_line[0] = '\0';
   if (key == nullptr || fp == nullptr) return nullptr;
   const std::string_view sought(key);
   bool found = false;
-  if (qx::search_mapped(fp, sought, line, found)) return found ? line : nullptr;
+  if (qx::search_mapped(fp, sought, qx::ctx().bin_line, found))
+    return found ? qx::ctx().bin_line : nullptr;
   long top = file_size(fp);
   if (top < 0) return nullptr;
   long bot = 0;
@@ -118,7 +116,7 @@ char *bin_search(const char *key, FILE *fp) {
   do {
     const Probe p = probe_at(fp, mid);
     cmp = p.found ? compare_key(p, sought) : 1;
-    if (!p.found) line[0] = '\0';
+    if (!p.found) qx::ctx().bin_line[0] = '\0';
     if (cmp < 0)
       bot = mid;
     else if (cmp > 0)
@@ -126,7 +124,7 @@ char *bin_search(const char *key, FILE *fp) {
     diff = (top - bot) / 2;
     mid = bot + diff;
   } while (cmp != 0 && diff != 0);
-  return cmp == 0 ? line : nullptr;
+  return cmp == 0 ? qx::ctx().bin_line : nullptr;
 }
 
 }  // extern "C"
@@ -185,7 +183,7 @@ void restore(FILE *fp, FILE *tmp, long at, long size) {
                   std::fseek(fp, at, SEEK_SET) == 0 && copy_stream(tmp, fp) &&
                   flush_and_cut(fp, size);
   if (!ok)
-    qx::report(msgbuf, sizeof msgbuf,
+    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                "Quorvex library error: can't restore sorted file after a "
                "failed edit at offset %ld\n",
                at);
@@ -227,8 +225,8 @@ bool lacks_final_newline(FILE *fp) {
 extern "C" {
 
 int bin_search_key(const char *key, FILE *fp) {
-  line[0] = '\0';
-  offset = 0;
+  qx::ctx().bin_line[0] = '\0';
+  qx::ctx().bin_offset = 0;
   if (key == nullptr || fp == nullptr) return 0;
   const std::string_view sought(key);
   long top = file_size(fp);
@@ -240,7 +238,7 @@ int bin_search_key(const char *key, FILE *fp) {
   const Probe first = read_line(fp);
   if (getc(fp) == EOF) {
     const int cmp = compare_key(first, sought);
-    offset = cmp < 0 ? first.end : 0;
+    qx::ctx().bin_offset = cmp < 0 ? first.end : 0;
     return cmp == 0;
   }
 
@@ -257,10 +255,10 @@ int bin_search_key(const char *key, FILE *fp) {
       cmp = compare_key(p, sought);
       if (cmp < 0) {
         bot = mid;
-        offset = p.end;
+        qx::ctx().bin_offset = p.end;
       } else if (cmp > 0) {
         top = mid;
-        offset = p.begin;
+        qx::ctx().bin_offset = p.begin;
       } else {
         match = p.begin;
       }
@@ -271,7 +269,7 @@ int bin_search_key(const char *key, FILE *fp) {
     mid = bot + diff;
   } while (diff != 0 && !(read_any && cmp == 0));
   if (read_any && cmp == 0) {
-    offset = match;
+    qx::ctx().bin_offset = match;
     return 1;
   }
   return 0;
@@ -279,20 +277,20 @@ int bin_search_key(const char *key, FILE *fp) {
 
 char *replace_line(const char *new_line, const char *key, FILE *fp) {
   if (new_line == nullptr || !bin_search_key(key, fp)) return nullptr;
-  const long at = offset;
+  const long at = qx::ctx().bin_offset;
   // The old line, whole, is what gets replaced; the buffer keeps its first
   // QX_SORTLINE - 1 bytes for the caller.
   if (std::fseek(fp, at, SEEK_SET) != 0) return nullptr;
   const Probe old = read_line(fp);
   if (!splice(fp, at, old.end - at, {}, new_line)) return nullptr;
-  return line;
+  return qx::ctx().bin_line;
 }
 
 // A line inserted behind a last line that lacks its newline would be joined
 // to it, so the missing newline is added first.
 char *insert_line(const char *new_line, const char *key, FILE *fp) {
   if (new_line == nullptr || bin_search_key(key, fp)) return nullptr;
-  const long at = offset;
+  const long at = qx::ctx().bin_offset;
   const long size = file_size(fp);
   const bool join_guard = at == size && lacks_final_newline(fp);
   if (!splice(fp, at, 0, join_guard ? "\n" : "", new_line)) return nullptr;

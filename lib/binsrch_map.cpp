@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "context.h"
 #include "qx.h"
 
 namespace qx {
@@ -94,11 +96,27 @@ struct Mapping {
 };
 
 constexpr std::size_t kMappings = 16;  // the database has 11 sorted files
-std::array<Mapping, kMappings> mappings;
-std::size_t last_mapping = 0;
-unsigned edit_count = 0;  // bumped by every edit of a sorted file
-unsigned use_count = 0;
-long marker_count = 0;
+// Bumped by every edit of a sorted file in this process, whichever context
+// made it: every context's maps are checked again.
+std::atomic<unsigned> edit_count{0};
+
+}  // namespace
+
+// The maps of one context.
+struct qx::MapCache {
+  std::array<Mapping, kMappings> mappings;
+  std::size_t last_mapping = 0;
+  unsigned use_count = 0;
+  long marker_count = 0;
+};
+
+namespace {
+
+qx::MapCache &cache() {
+  qx::Context &c = qx::ctx();
+  if (!c.maps) c.maps.reset(new qx::MapCache);
+  return *c.maps;
+}
 
 // Markers are block-aligned, so that setting one is a single seek.
 constexpr long kMarkerStep = 1L << 16;
@@ -183,7 +201,8 @@ bool validate(Mapping &m, FILE *fp) {
   m.fp = fp;
   m.edits = edit_count;
   const long end = static_cast<long>(m.size);
-  m.marker = (end / kMarkerStep + 1 + (++marker_count % 1024)) * kMarkerStep;
+  m.marker =
+      (end / kMarkerStep + 1 + (++cache().marker_count % 1024)) * kMarkerStep;
   if (std::fseek(fp, m.marker, SEEK_SET) != 0 || std::ftell(fp) != m.marker) {
     unmap(m);
     return false;
@@ -193,6 +212,7 @@ bool validate(Mapping &m, FILE *fp) {
 
 // A free slot, else the one least recently used.
 Mapping &slot_to_reuse() {
+  auto &mappings = cache().mappings;
   return *std::min_element(mappings.begin(), mappings.end(),
                            [](const Mapping &a, const Mapping &b) {
                              if ((a.fp == nullptr) != (b.fp == nullptr))
@@ -203,7 +223,9 @@ Mapping &slot_to_reuse() {
 
 // The map of the stream's file, or null when the stream uses stdio.
 const Mapping *mapping_for(FILE *fp) {
-  Mapping *slot = &mappings[last_mapping];
+  qx::MapCache &maps = cache();
+  auto &mappings = maps.mappings;
+  Mapping *slot = &mappings[maps.last_mapping];
   if (slot->fp != fp) {
     slot = nullptr;
     for (Mapping &m : mappings)
@@ -215,8 +237,8 @@ const Mapping *mapping_for(FILE *fp) {
     if (slot == nullptr) slot = &slot_to_reuse();
     if (!validate(*slot, fp)) return nullptr;
   }
-  slot->used = ++use_count;
-  last_mapping = static_cast<std::size_t>(slot - mappings.data());
+  slot->used = ++maps.use_count;
+  maps.last_mapping = static_cast<std::size_t>(slot - mappings.data());
   return slot;
 }
 
@@ -541,5 +563,10 @@ std::string_view mapped_contents(FILE *fp) {
 }
 
 void sorted_file_edited() { ++edit_count; }
+
+void MapCacheDeleter::operator()(MapCache *maps) const {
+  for (Mapping &m : maps->mappings) unmap(m);
+  delete maps;
+}
 
 }  // namespace qx

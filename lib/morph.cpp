@@ -37,20 +37,14 @@ bool append_bounded(char *buf, std::string_view tail) {
   return true;
 }
 
-char retval[QX_WORDBUF];  // morphword's rule-built result
-char copy[QX_WORDBUF];    // wordbase's candidate
-
 // The exception line last found and the iteration over its base forms:
 // beglp starts the form last returned, endlp is where the scan resumes.
 // endlp_sep tells whether endlp stood on a separator (a blank or the
 // newline, since overwritten by the form's NUL) rather than the line's end.
-char line[QX_WORDBUF];
-std::size_t beglp = 0, endlp = 0;
-bool endlp_set = false, endlp_sep = false;
 
 void end_iteration() {
-  beglp = endlp = 0;
-  endlp_set = endlp_sep = false;
+  qx::ctx().beglp = qx::ctx().endlp = 0;
+  qx::ctx().endlp_set = qx::ctx().endlp_sep = false;
 }
 
 // Copies the exception line of word into line; false when the word has no
@@ -61,12 +55,12 @@ bool load_exception_line(const char *word, FILE *fp) {
   const char *found = bin_search(word, fp);
   if (!found) return false;
   std::size_t n = std::strlen(found);
-  if (n >= sizeof line) return false;
-  std::memcpy(line, found, n + 1);
-  const char *blank = std::strchr(line, ' ');
+  if (n >= sizeof qx::ctx().exc_line) return false;
+  std::memcpy(qx::ctx().exc_line, found, n + 1);
+  const char *blank = std::strchr(qx::ctx().exc_line, ' ');
   if (!blank) return false;
-  endlp = static_cast<std::size_t>(blank - line);
-  endlp_set = endlp_sep = true;
+  qx::ctx().endlp = static_cast<std::size_t>(blank - qx::ctx().exc_line);
+  qx::ctx().endlp_set = qx::ctx().endlp_sep = true;
   return true;
 }
 
@@ -81,34 +75,39 @@ int strend(const char *word, const char *ending) {
 
 char *wordbase(const char *word, int ender) {
   std::size_t len = std::strlen(word);
-  if (len >= sizeof copy) {  // no word that long is indexed
-    copy[0] = '\0';
-    return copy;
+  if (len >= sizeof qx::ctx().morph_copy) {  // no word that long is indexed
+    qx::ctx().morph_copy[0] = '\0';
+    return qx::ctx().morph_copy;
   }
-  std::memcpy(copy, word, len + 1);
-  if (ender < 0 || ender >= kRules) return copy;
+  std::memcpy(qx::ctx().morph_copy, word, len + 1);
+  if (ender < 0 || ender >= kRules) return qx::ctx().morph_copy;
   const Rule &rule = kRuleTable[ender];
-  if (strend(copy, rule.ending.data())) {
-    copy[len - rule.ending.size()] = '\0';
-    append_bounded(copy, rule.replacement);  // never longer than the ending
+  if (strend(qx::ctx().morph_copy, rule.ending.data())) {
+    qx::ctx().morph_copy[len - rule.ending.size()] = '\0';
+    append_bounded(qx::ctx().morph_copy,
+                   rule.replacement);  // never longer than the ending
   }
-  return copy;
+  return qx::ctx().morph_copy;
 }
 
 char *exc_lookup(const char *word, int pos) {
-  if (pos < NOUN || pos > ADV || !exc_fps[pos]) return nullptr;
-  if (word && !load_exception_line(word, exc_fps[pos])) end_iteration();
+  if (pos < NOUN || pos > ADV || !qx::ctx().exc_fps[pos]) return nullptr;
+  if (word && !load_exception_line(word, qx::ctx().exc_fps[pos]))
+    end_iteration();
 
-  if (endlp_set && endlp_sep && line[endlp + 1] != '\0') {
-    beglp = endlp + 1;
-    while (line[beglp] == ' ') ++beglp;
-    endlp = beglp;
-    while (line[endlp] != '\0' && line[endlp] != ' ' && line[endlp] != '\n')
-      ++endlp;
-    if (endlp != beglp) {
-      endlp_sep = line[endlp] != '\0';
-      line[endlp] = '\0';
-      return line + beglp;
+  if (qx::ctx().endlp_set && qx::ctx().endlp_sep &&
+      qx::ctx().exc_line[qx::ctx().endlp + 1] != '\0') {
+    qx::ctx().beglp = qx::ctx().endlp + 1;
+    while (qx::ctx().exc_line[qx::ctx().beglp] == ' ') ++qx::ctx().beglp;
+    qx::ctx().endlp = qx::ctx().beglp;
+    while (qx::ctx().exc_line[qx::ctx().endlp] != '\0' &&
+           qx::ctx().exc_line[qx::ctx().endlp] != ' ' &&
+           qx::ctx().exc_line[qx::ctx().endlp] != '\n')
+      ++qx::ctx().endlp;
+    if (qx::ctx().endlp != qx::ctx().beglp) {
+      qx::ctx().endlp_sep = qx::ctx().exc_line[qx::ctx().endlp] != '\0';
+      qx::ctx().exc_line[qx::ctx().endlp] = '\0';
+      return qx::ctx().exc_line + qx::ctx().beglp;
     }
   }
   end_iteration();
@@ -116,7 +115,7 @@ char *exc_lookup(const char *word, int pos) {
 }
 
 char *morphword(const char *word, int pos) {
-  retval[0] = '\0';
+  qx::ctx().morph_retval[0] = '\0';
   char work[QX_WORDBUF] = "";
   const char *ending = "";
   if (!word || pos < NOUN || pos > ADV) return nullptr;
@@ -137,11 +136,12 @@ char *morphword(const char *word, int pos) {
   if (work[0] == '\0') std::memcpy(work, word, len + 1);
 
   for (int rule = offsets[pos]; rule < offsets[pos] + cnts[pos]; ++rule) {
-    retval[0] = '\0';
-    append_bounded(retval, wordbase(work, rule));
-    if (std::strcmp(retval, work) != 0 && is_defined(retval, pos)) {
-      if (!append_bounded(retval, ending)) return nullptr;
-      return retval;
+    qx::ctx().morph_retval[0] = '\0';
+    append_bounded(qx::ctx().morph_retval, wordbase(work, rule));
+    if (std::strcmp(qx::ctx().morph_retval, work) != 0 &&
+        is_defined(qx::ctx().morph_retval, pos)) {
+      if (!append_bounded(qx::ctx().morph_retval, ending)) return nullptr;
+      return qx::ctx().morph_retval;
     }
   }
   return nullptr;

@@ -45,21 +45,14 @@ constexpr int kVerbRules = 8;
 // iteration"; any other value means "look str up in the exception list once
 // more". svprep is non-zero after a phrasal-verb result, and finished after
 // a refused string: either way the next call ends the iteration.
-char str[QX_WORDBUF];
-char searchstr[QX_WORDBUF];
-int svcnt = 0;
-int svprep = 0;
-bool finished = false;
-
-char prep_retval[QX_WORDBUF];  // morphprep's result
 
 bool differs(const char *a, const char *b) { return std::strcmp(a, b) != 0; }
 
 // Reduces each word of str in turn and joins the results with the separator
 // that followed each word. False when the joined form does not fit.
 bool reduce_word_by_word(int pos, int words) {
-  WordBuf out(searchstr);
-  const char *p = str;
+  WordBuf out(qx::ctx().colloc_searchstr);
+  const char *p = qx::ctx().colloc_str;
   for (int i = 0; i < words; ++i) {
     const char *sep = nullptr;
     if (i + 1 < words) {
@@ -81,54 +74,60 @@ bool reduce_word_by_word(int pos, int words) {
 }
 
 char *first_call(const char *origstr, int pos) {
-  svprep = 0;
+  qx::ctx().svprep = 0;
   const std::size_t len = std::strlen(origstr);
-  finished = len >= QX_WORDBUF;
-  if (finished) {
-    str[0] = searchstr[0] = '\0';
+  qx::ctx().colloc_finished = len >= QX_WORDBUF;
+  if (qx::ctx().colloc_finished) {
+    qx::ctx().colloc_str[0] = qx::ctx().colloc_searchstr[0] = '\0';
     return nullptr;
   }
-  std::memmove(str, origstr, len + 1);  // origstr may be an earlier result
-  searchstr[0] = '\0';
-  strtolower(strsubst(str, ' ', '_'));
-  const int words = cntwords(str, '_');
+  std::memmove(qx::ctx().colloc_str, origstr,
+               len + 1);  // origstr may be an earlier result
+  qx::ctx().colloc_searchstr[0] = '\0';
+  strtolower(strsubst(qx::ctx().colloc_str, ' ', '_'));
+  const int words = cntwords(qx::ctx().colloc_str, '_');
 
-  if (char *base = exc_lookup(str, pos); base && differs(base, str)) {
-    svcnt = 1;
+  if (char *base = exc_lookup(qx::ctx().colloc_str, pos);
+      base && differs(base, qx::ctx().colloc_str)) {
+    qx::ctx().svcnt = 1;
     return base;
   }
   if (pos != VERB) {
-    if (char *base = morphword(str, pos); base && differs(base, str))
+    if (char *base = morphword(qx::ctx().colloc_str, pos);
+        base && differs(base, qx::ctx().colloc_str))
       return base;
   }
   if (pos == VERB && words > 1) {
-    if (int prep = hasprep(str, words)) {
-      svprep = prep;
-      return morphprep(str);
+    if (int prep = hasprep(qx::ctx().colloc_str, words)) {
+      qx::ctx().svprep = prep;
+      return morphprep(qx::ctx().colloc_str);
     }
   }
-  svcnt = cntwords(str, '-');
-  if (!reduce_word_by_word(pos, svcnt)) return nullptr;
-  if (differs(searchstr, str) && is_defined(searchstr, pos)) return searchstr;
+  qx::ctx().svcnt = cntwords(qx::ctx().colloc_str, '-');
+  if (!reduce_word_by_word(pos, qx::ctx().svcnt)) return nullptr;
+  if (differs(qx::ctx().colloc_searchstr, qx::ctx().colloc_str) &&
+      is_defined(qx::ctx().colloc_searchstr, pos))
+    return qx::ctx().colloc_searchstr;
   return nullptr;
 }
 
 char *later_call(int pos) {
-  if (finished) return nullptr;
-  if (svprep) {
-    svprep = 0;
+  if (qx::ctx().colloc_finished) return nullptr;
+  if (qx::ctx().svprep) {
+    qx::ctx().svprep = 0;
     return nullptr;
   }
-  if (svcnt == 1) return exc_lookup(nullptr, pos);
-  svcnt = 1;
-  char *base = exc_lookup(str, pos);
-  return base && differs(base, str) ? base : nullptr;
+  if (qx::ctx().svcnt == 1) return exc_lookup(nullptr, pos);
+  qx::ctx().svcnt = 1;
+  char *base = exc_lookup(qx::ctx().colloc_str, pos);
+  return base && differs(base, qx::ctx().colloc_str) ? base : nullptr;
 }
 
 // Builds head + tail into prep_retval and asks the verb index about it.
 bool defined_verb(std::string_view head, std::string_view tail) {
-  WordBuf out(prep_retval);
-  return out.append(head) && out.append(tail) && is_defined(prep_retval, VERB);
+  WordBuf out(qx::ctx().prep_retval);
+  return out.append(head) && out.append(tail) &&
+         is_defined(qx::ctx().prep_retval, VERB);
 }
 
 // Tries a verb base with the rest of the phrase, then with the changed end.
@@ -209,19 +208,20 @@ char *morphprep(const char *s) {
       exc && differs(exc, verb_buf)) {
     char base[QX_WORDBUF];
     if (WordBuf(base).assign(exc) && try_base(base, rest, changed_end))
-      return prep_retval;
+      return qx::ctx().prep_retval;
   }
   for (int rule = kFirstVerbRule; rule < kFirstVerbRule + kVerbRules; ++rule) {
     char base[QX_WORDBUF];
     WordBuf(base).assign(wordbase(verb_buf, rule));
     if (differs(base, verb_buf) && try_base(base, rest, changed_end))
-      return prep_retval;
+      return qx::ctx().prep_retval;
   }
   // No verb base fits: the verb with its noun base at the end, untested.
   if (changed_end) {
-    WordBuf out(prep_retval);
-    if (out.append(verb) && out.append(changed_end) && differs(prep_retval, s))
-      return prep_retval;
+    WordBuf out(qx::ctx().prep_retval);
+    if (out.append(verb) && out.append(changed_end) &&
+        differs(qx::ctx().prep_retval, s))
+      return qx::ctx().prep_retval;
   }
   return nullptr;
 }

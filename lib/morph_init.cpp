@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dbfiles.h"
 #include "qxinternal.h"
 
 extern "C" {
@@ -12,47 +13,26 @@ FILE *exc_fps[NUMPARTS + 1] = {};
 
 namespace {
 
-int done = 0;
-int openerr = 0;
-char msgbuf[QX_WORDBUF];
+void close_exception_files() {
+  for (int pos = 1; pos <= NUMPARTS; ++pos) {
+    if (qx::ctx().exc_fps[pos] != nullptr) std::fclose(qx::ctx().exc_fps[pos]);
+    qx::ctx().exc_fps[pos] = nullptr;
+  }
+}
 
-// The directory by the start-up rule, whatever its length: the buffer grows
-// until the whole directory fits.
-std::string resolved_dir() {
+// Opens the four files from the directory the database files came from
+// (start-up's descriptor of it), going on past a failure so each missing
+// file gets its message. A path longer than the 256-byte path buffer counts
+// as a failed open; it is never cut into another path.
+int do_init() {
+  qx::Context &c = qx::ctx();
+  if (c.dirfd >= 0) return qx::open_exception_files(c.dirfd, c.database_dir);
   std::string dir(QX_WORDBUF, '\0');
   while (!qx::database_dir(dir.data(), dir.size())) dir.resize(dir.size() * 2);
   dir.resize(std::char_traits<char>::length(dir.c_str()));
-  return dir;
-}
-
-void close_exception_files() {
-  for (int pos = 1; pos <= NUMPARTS; ++pos) {
-    if (exc_fps[pos] != nullptr) std::fclose(exc_fps[pos]);
-    exc_fps[pos] = nullptr;
-  }
-}
-
-// Opens the four files, going on past a failure so each missing file gets
-// its message. A path longer than the 256-byte path buffer counts as a
-// failed open; it is never cut into another path.
-int do_init() {
-  const std::string dir = resolved_dir();
-  int result = 0;
-  for (int pos = 1; pos <= NUMPARTS; ++pos) {
-    FILE *&slot = exc_fps[pos];
-    if (slot != nullptr) {  // a retry after a failed attempt
-      std::fclose(slot);
-      slot = nullptr;
-    }
-    const std::string path = dir + "/" + partnames[pos] + ".exc";
-    if (path.size() < QX_WORDBUF) slot = std::fopen(path.c_str(), "r");
-    if (slot == nullptr) {
-      qx::report(msgbuf, sizeof msgbuf,
-                 "Quorvex library error: Can't open exception file(%s)\n\n",
-                 path.c_str());
-      result = -1;
-    }
-  }
+  const int dirfd = qx::open_directory(dir);
+  const int result = qx::open_exception_files(dirfd, dir);
+  qx::close_directory(dirfd);
   return result;
 }
 
@@ -61,19 +41,19 @@ int do_init() {
 extern "C" {
 
 int morphinit(void) {
-  if (done) return openerr;
-  if (!OpenDB) {
-    openerr = -1;
-    return openerr;
+  if (qx::ctx().morph_done) return qx::ctx().morph_err;
+  if (!qx::ctx().OpenDB) {
+    qx::ctx().morph_err = -1;
+    return qx::ctx().morph_err;
   }
-  openerr = do_init();
-  if (openerr == 0) done = 1;
-  return openerr;
+  qx::ctx().morph_err = do_init();
+  if (qx::ctx().morph_err == 0) qx::ctx().morph_done = 1;
+  return qx::ctx().morph_err;
 }
 
 int re_morphinit(void) {
   close_exception_files();
-  return OpenDB ? do_init() : -1;
+  return qx::ctx().OpenDB ? do_init() : -1;
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "context.h"
 #include "qx.h"
 
 namespace qx {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbfiles.h"
 #include "qxassert.h"
 #include "qxinternal.h"
 
@@ -14,15 +15,11 @@ namespace {
 
 // Start-up state: done once the database files opened, openerr the result
 // returned by later qxinit calls.
-int done = 0;
-int openerr = 0;
 
 // The start-up module's message buffer, also used by getpos and getsstype.
-char msgbuf[QX_WORDBUF];
 
 // The release string start-up copied from QXDBVERSION, if any; owned here
 // so that a later copy can release the earlier one.
-char *release_copy = nullptr;
 
 // The directory by the start-up rule, whatever its length.
 std::string whole_database_dir() {
@@ -35,32 +32,11 @@ std::string whole_database_dir() {
 void take_release_from_environment() {
   const char *env = std::getenv("QXDBVERSION");
   if (env == nullptr) return;
-  char *previous = release_copy;
-  release_copy = strdup(env);
-  qxrelease = release_copy;
-  QX_ASSERT(qxrelease);
+  char *previous = qx::ctx().release_copy;
+  qx::ctx().release_copy = strdup(env);
+  qx::ctx().qxrelease = qx::ctx().release_copy;
+  QX_ASSERT(qx::ctx().qxrelease);
   std::free(previous);
-}
-
-// Opens dir/name into slot, closing whatever the slot held, so that a
-// repeated start-up leaves one handle per file. A path that does not fit the
-// 256-byte path buffer is refused rather than cut into a different path.
-// On failure the message (if any) names the full path, cut only by the
-// message buffer.
-bool open_into(FILE *&slot, std::string_view dir, std::string_view name,
-               const char *failfmt) {
-  if (slot != nullptr) {
-    std::fclose(slot);
-    slot = nullptr;
-  }
-  std::string path(dir);
-  path += '/';
-  path += name;
-  if (path.size() < QX_WORDBUF) slot = std::fopen(path.c_str(), "r");
-  if (slot != nullptr) return true;
-  if (failfmt != nullptr)
-    qx::report(msgbuf, sizeof msgbuf, failfmt, path.c_str());
-  return false;
 }
 
 void close_slot(FILE *&slot) {
@@ -68,37 +44,19 @@ void close_slot(FILE *&slot) {
   slot = nullptr;
 }
 
-// Opens every database file in the documented order. It goes on past a
-// failure so that every missing file gets its message.
+// Opens the directory once, then every database file relative to it (so
+// all of them come from one directory even if it is swapped meanwhile). It
+// goes on past a failure so that every missing file gets its message.
 int do_init() {
-  const std::string dir = whole_database_dir();
-  bool ok = true;
-  for (int pos = 1; pos <= NUMPARTS; ++pos) {
-    const std::string part = partnames[pos];
-    ok &= open_into(datafps[pos], dir, part + ".dat",
-                    "Quorvex library error: Can't open datafile(%s)\n");
-    ok &= open_into(indexfps[pos], dir, part + ".idx",
-                    "Quorvex library error: Can't open indexfile(%s)\n");
-  }
-  // The sense index is optional: the sense-key functions complain when used.
-  open_into(sensefp, dir, "sense.idx", nullptr);
-  ok &= open_into(cousinfp, dir, "cousin.tps",
-                  "Quorvex library error: Can't open cousin tops file(%s)\n");
-  ok &= open_into(cousinexcfp, dir, "cousin.exc",
-                  "Quorvex library error: Can't open exception file(%s)\n");
-  if (std::strcmp(qxrelease, "1.6") == 0) {
-    ok &= open_into(vsentfilefp, dir, "sents.vrb",
-                    "Quorvex library error: Can't open verb example sentence "
-                    "file(%s)\n");
-    ok &= open_into(vidxfilefp, dir, "sentidx.vrb",
-                    "Quorvex library error: Can't open verb example sentence "
-                    "index file(%s)\n");
-  }
-  return ok ? 0 : -1;
+  qx::Context &c = qx::ctx();
+  c.database_dir = whole_database_dir();
+  qx::close_directory(c.dirfd);
+  c.dirfd = qx::open_directory(c.database_dir);
+  return qx::open_database_files(c.dirfd, c.database_dir);
 }
 
 [[noreturn]] void die_with(const char *fmt, const char *s) {
-  qx::report(msgbuf, sizeof msgbuf, fmt, s ? s : "");
+  qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf, fmt, s ? s : "");
   std::exit(-1);
 }
 
@@ -116,14 +74,14 @@ bool qx::database_dir(char *out, std::size_t size) {
 extern "C" {
 
 int qxinit(void) {
-  if (done) return openerr;
+  if (qx::ctx().init_done) return qx::ctx().init_err;
   take_release_from_environment();
-  openerr = do_init();
-  if (openerr != 0) return openerr;
-  done = 1;
-  OpenDB = 1;
-  openerr = morphinit();
-  return openerr;
+  qx::ctx().init_err = do_init();
+  if (qx::ctx().init_err != 0) return qx::ctx().init_err;
+  qx::ctx().init_done = 1;
+  qx::ctx().OpenDB = 1;
+  qx::ctx().init_err = morphinit();
+  return qx::ctx().init_err;
 }
 
 int re_qxinit(void) {
@@ -131,22 +89,22 @@ int re_qxinit(void) {
   take_release_from_environment();
   const int result = do_init();
   if (result != 0) return result;
-  OpenDB = 1;
+  qx::ctx().OpenDB = 1;
   return re_morphinit();
 }
 
 void closefps(void) {
-  if (!OpenDB) return;
+  if (!qx::ctx().OpenDB) return;
   for (int pos = 1; pos <= NUMPARTS; ++pos) {
-    close_slot(datafps[pos]);
-    close_slot(indexfps[pos]);
+    close_slot(qx::ctx().datafps[pos]);
+    close_slot(qx::ctx().indexfps[pos]);
   }
-  close_slot(sensefp);
-  close_slot(cousinfp);
-  close_slot(cousinexcfp);
-  close_slot(vsentfilefp);
-  close_slot(vidxfilefp);
-  OpenDB = 0;
+  close_slot(qx::ctx().sensefp);
+  close_slot(qx::ctx().cousinfp);
+  close_slot(qx::ctx().cousinexcfp);
+  close_slot(qx::ctx().vsentfilefp);
+  close_slot(qx::ctx().vidxfilefp);
+  qx::ctx().OpenDB = 0;
 }
 
 int getptrtype(const char *symbol) {
@@ -214,9 +172,6 @@ constexpr char lower_ascii(char c) {
 
 // The occurrence iterator's state. current is null once the iteration can
 // yield nothing more (including after an empty word matched at the end).
-const char *strstr_word = nullptr;
-const char *strstr_stringstart = nullptr;
-const char *strstr_stringcurrent = nullptr;
 
 }  // namespace
 
@@ -268,21 +223,22 @@ char *strsubst(char *s, int from, int to) {
 }
 
 void strstr_init(const char *string, const char *word) {
-  strstr_word = word;
-  strstr_stringstart = string;
-  strstr_stringcurrent = (string && word) ? string : nullptr;
+  qx::ctx().strstr_word = word;
+  qx::ctx().strstr_stringstart = string;
+  qx::ctx().strstr_stringcurrent = (string && word) ? string : nullptr;
 }
 
 // The next search starts one byte after the start of the last match, so
 // overlapping occurrences are all reported.
 int strstr_getnext(void) {
-  if (strstr_stringcurrent == nullptr) return -1;
-  const char *match = std::strstr(strstr_stringcurrent, strstr_word);
+  if (qx::ctx().strstr_stringcurrent == nullptr) return -1;
+  const char *match =
+      std::strstr(qx::ctx().strstr_stringcurrent, qx::ctx().strstr_word);
   if (match == nullptr) return -1;
   // An empty word matches at the terminator; stepping past it would leave
   // the string, so that match is the last one.
-  strstr_stringcurrent = (*match == '\0') ? nullptr : match + 1;
-  return static_cast<int>(match - strstr_stringstart);
+  qx::ctx().strstr_stringcurrent = (*match == '\0') ? nullptr : match + 1;
+  return static_cast<int>(match - qx::ctx().strstr_stringstart);
 }
 
 }  // extern "C"

@@ -14,10 +14,6 @@
 
 namespace {
 
-char msgbuf[QX_WORDBUF];      // this module's messages for display_message
-char strings[5][QX_WORDBUF];  // GetQXStr's variant forms
-char word[QX_WORDBUF];        // GetWORD's lemma
-char synset[QX_LINEBUF];      // FmtSynset's text
 constexpr std::size_t kKeyBuf = 512;
 constexpr std::size_t kOffsetField = 12;
 
@@ -85,17 +81,18 @@ bool parse_sense_line(std::string_view line, SenseLine &out) {
 // The parsed sense-index line of a well-formed key; false when the file is
 // closed, the key malformed or absent, or its line unusable.
 bool find_sense_line(const char *key, SenseLine &out) {
-  if (!sensefp || key_type(key) < 0 || std::strlen(key) >= QX_WORDBUF)
+  if (!qx::ctx().sensefp || key_type(key) < 0 || std::strlen(key) >= QX_WORDBUF)
     return false;
-  const char *line = bin_search(key, sensefp);
+  const char *line = bin_search(key, qx::ctx().sensefp);
   return line && parse_sense_line(line, out);
 }
 
 // Appends to FmtSynset's text, cutting what does not fit.
 void append_cut(const char *fmt, const char *arg) {
-  std::size_t have = std::strlen(synset);
-  if (have + 1 >= sizeof synset) return;
-  std::snprintf(synset + have, sizeof synset - have, fmt, arg);
+  std::size_t have = std::strlen(qx::ctx().fmt_synset);
+  if (have + 1 >= sizeof qx::ctx().fmt_synset) return;
+  std::snprintf(qx::ctx().fmt_synset + have, sizeof qx::ctx().fmt_synset - have,
+                fmt, arg);
 }
 
 bool in_index(const char *form, FILE *fp) {
@@ -150,27 +147,30 @@ char *GetQXStr(char *in, int pos) {
   const std::size_t len = std::strlen(in);
   // A word too long for the buffers is in no index; it comes back cut.
   const std::size_t keep = len < QX_WORDBUF ? len : QX_WORDBUF - 1;
-  std::memcpy(strings[0], in, keep);
-  strings[0][keep] = '\0';
-  if (len >= QX_WORDBUF || !std::strpbrk(in, "_-.")) return strings[0];
+  std::memcpy(qx::ctx().qxstr_strings[0], in, keep);
+  qx::ctx().qxstr_strings[0][keep] = '\0';
+  if (len >= QX_WORDBUF || !std::strpbrk(in, "_-."))
+    return qx::ctx().qxstr_strings[0];
 
-  std::strcpy(strings[1], in);
-  std::strcpy(strings[2], in);
+  std::strcpy(qx::ctx().qxstr_strings[1], in);
+  std::strcpy(qx::ctx().qxstr_strings[2], in);
   if (std::strchr(in, '_'))
-    strsubst(strings[1], '_', '-');
+    strsubst(qx::ctx().qxstr_strings[1], '_', '-');
   else if (std::strchr(in, '-'))
-    strsubst(strings[2], '-', '_');
-  remove_chars(in, strings[3], "_-");
-  remove_chars(in, strings[4], ".");
+    strsubst(qx::ctx().qxstr_strings[2], '-', '_');
+  remove_chars(in, qx::ctx().qxstr_strings[3], "_-");
+  remove_chars(in, qx::ctx().qxstr_strings[4], ".");
   for (int i = 1; i < 5; ++i)
-    if (std::strcmp(strings[i], strings[0]) == 0) strings[i][0] = '\0';
+    if (std::strcmp(qx::ctx().qxstr_strings[i], qx::ctx().qxstr_strings[0]) ==
+        0)
+      qx::ctx().qxstr_strings[i][0] = '\0';
 
   const int fpos = file_pos(pos);
-  FILE *fp = fpos ? indexfps[fpos] : nullptr;
+  FILE *fp = fpos ? qx::ctx().indexfps[fpos] : nullptr;
   int found = 0;
   for (int i = 4; i >= 0; --i)
-    if (in_index(strings[i], fp)) found = i;
-  return strings[found];
+    if (in_index(qx::ctx().qxstr_strings[i], fp)) found = i;
+  return qx::ctx().qxstr_strings[found];
 }
 
 IndexEntry *GetValidIndexPointer(char *in, int pos) {
@@ -254,8 +254,8 @@ int GetQXSense(const char *lemma, const char *lex_sense) {
 
 long GetDataOffset(const char *sensekey) {
   if (!sensekey) return 0;
-  if (!sensefp) {
-    qx::report(msgbuf, sizeof msgbuf,
+  if (!qx::ctx().sensefp) {
+    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                "Quorvex library error: Sense index file not open\n");
     return 0;
   }
@@ -285,10 +285,10 @@ char *GetWORD(const char *sensekey) {
   if (!sensekey) return nullptr;
   std::string_view key(sensekey);
   std::string_view lemma = key.substr(0, key.find('%'));
-  if (lemma.size() >= sizeof word) lemma = key.substr(0, 0);
-  std::memcpy(word, lemma.data(), lemma.size());
-  word[lemma.size()] = '\0';
-  return word;
+  if (lemma.size() >= sizeof qx::ctx().sense_word) lemma = key.substr(0, 0);
+  std::memcpy(qx::ctx().sense_word, lemma.data(), lemma.size());
+  qx::ctx().sense_word[lemma.size()] = '\0';
+  return qx::ctx().sense_word;
 }
 
 // 0 for a key without '%' and a digit after it.
@@ -299,9 +299,9 @@ int GetPOS(const char *sensekey) {
 }
 
 char *FmtSynset(Synset *synptr, int defn) {
-  synset[0] = '\0';
-  if (!synptr) return synset;
-  if (fileinfoflag) {
+  qx::ctx().fmt_synset[0] = '\0';
+  if (!synptr) return qx::ctx().fmt_synset;
+  if (qx::ctx().fileinfoflag) {
     constexpr int kFiles = sizeof lexfiles / sizeof lexfiles[0];
     const bool known = synptr->lexfile >= 0 && synptr->lexfile < kFiles &&
                        lexfiles[synptr->lexfile];
@@ -312,7 +312,7 @@ char *FmtSynset(Synset *synptr, int defn) {
     append_cut(i + 1 < synptr->wordcount ? "%s, " : "%s", synptr->words[i]);
   if (defn && synptr->defn) append_cut(" (%s) ", synptr->defn);
   append_cut("%s", " }");
-  return synset;
+  return qx::ctx().fmt_synset;
 }
 
 }  // extern "C"

@@ -5,15 +5,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "search_text.h"
 
 namespace {
-
-char searchbuffer[QX_SEARCHBUF];
-std::size_t searchlen = 0;  // length of the text in searchbuffer
-int overflag = 0;           // set once an append did not fit
-char tmpbuf[qx::kTmpBufSize];
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -32,9 +28,18 @@ std::size_t drop_partial_char(const char *s, std::size_t len) {
   return need > tail + 1 ? lead - 1 : len;
 }
 
+// Makes room for len characters and the terminator. The default context's
+// buffer is allocated whole at start, so its text never moves.
+char *ensure_room(qx::Context &c, std::size_t len) {
+  if (c.searchbuffer.size() < len + 1)
+    c.searchbuffer.resize(std::max(len + 1, 2 * c.searchbuffer.size()));
+  return c.searchbuffer.data();
+}
+
 void set_length(std::size_t len) {
-  searchlen = len;
-  searchbuffer[len] = '\0';
+  qx::Context &c = qx::ctx();
+  c.searchlen = len;
+  ensure_room(c, len)[len] = '\0';
 }
 
 }  // namespace
@@ -50,52 +55,61 @@ std::size_t utf8_fit(std::string_view text, std::size_t room) {
   return n;
 }
 
-char *result_text() { return searchbuffer; }
-std::size_t result_length() { return searchlen; }
-bool result_overflowed() { return overflag != 0; }
+char *result_text() { return qx::ctx().searchbuffer.data(); }
+std::size_t result_length() { return qx::ctx().searchlen; }
+bool result_overflowed() { return qx::ctx().overflag != 0; }
 
 void result_reset() {
   set_length(0);
-  overflag = 0;
+  qx::ctx().overflag = 0;
 }
 
 void result_clear() { set_length(0); }
 
 void result_truncate(std::size_t len) {
-  if (len < searchlen) set_length(len);
+  if (len < qx::ctx().searchlen) set_length(len);
 }
 
 void result_overwrite(std::size_t pos, std::string_view text) {
-  if (pos >= searchlen) return;
-  std::size_t n = std::min(text.size(), searchlen - pos);
-  std::memcpy(searchbuffer + pos, text.data(), n);
+  Context &c = ctx();
+  if (pos >= c.searchlen) return;
+  std::size_t n = std::min(text.size(), c.searchlen - pos);
+  std::memcpy(c.searchbuffer.data() + pos, text.data(), n);
 }
 
 bool result_insert(std::size_t pos, std::string_view text) {
-  if (pos > searchlen) pos = searchlen;
-  if (searchlen + text.size() > kResultMax) {
-    overflag = 1;
+  Context &c = ctx();
+  if (pos > c.searchlen) pos = c.searchlen;
+  if (c.searchlen + text.size() > c.result_max) {
+    c.overflag = 1;
     return false;
   }
-  std::memmove(searchbuffer + pos + text.size(), searchbuffer + pos,
-               searchlen - pos);
-  std::memcpy(searchbuffer + pos, text.data(), text.size());
-  set_length(searchlen + text.size());
+  char *buf = ensure_room(c, c.searchlen + text.size());
+  std::memmove(buf + pos + text.size(), buf + pos, c.searchlen - pos);
+  std::memcpy(buf + pos, text.data(), text.size());
+  set_length(c.searchlen + text.size());
   return true;
 }
 
 void result_replace(std::string_view text) {
-  std::size_t n = utf8_fit(text, kResultMax);
-  std::memmove(searchbuffer, text.data(), n);
+  Context &c = ctx();
+  std::size_t n = utf8_fit(text, c.result_max);
+  // text may lie inside the buffer: measure before the buffer can move.
+  std::string copy(text.substr(0, n));
+  char *buf = ensure_room(c, n);
+  std::memcpy(buf, copy.data(), n);
   set_length(n);
 }
 
 void result_underscores_to_blanks() {
-  std::replace(searchbuffer, searchbuffer + searchlen, '_', ' ');
+  Context &c = ctx();
+  std::replace(c.searchbuffer.data(), c.searchbuffer.data() + c.searchlen, '_',
+               ' ');
 }
 
 void place_summary(std::size_t pos, std::size_t width, std::string_view text) {
-  if (text.size() <= width || overflag || pos + width > searchlen) {
+  if (text.size() <= width || qx::ctx().overflag ||
+      pos + width > qx::ctx().searchlen) {
     result_overwrite(pos, text);
     return;
   }
@@ -106,19 +120,19 @@ void place_summary(std::size_t pos, std::size_t width, std::string_view text) {
 std::string_view tmp_format(const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(tmpbuf, sizeof tmpbuf, fmt, ap);
+  int n = std::vsnprintf(qx::ctx().tmpbuf, sizeof qx::ctx().tmpbuf, fmt, ap);
   va_end(ap);
   if (n < 0) {
-    tmpbuf[0] = '\0';
+    qx::ctx().tmpbuf[0] = '\0';
     return {};
   }
   std::size_t len = static_cast<std::size_t>(n);
-  if (len >= sizeof tmpbuf) {
+  if (len >= sizeof qx::ctx().tmpbuf) {
     // vsnprintf stopped mid-text, perhaps inside a character.
-    len = drop_partial_char(tmpbuf, sizeof tmpbuf - 1);
-    tmpbuf[len] = '\0';
+    len = drop_partial_char(qx::ctx().tmpbuf, sizeof qx::ctx().tmpbuf - 1);
+    qx::ctx().tmpbuf[len] = '\0';
   }
-  return {tmpbuf, len};
+  return {qx::ctx().tmpbuf, len};
 }
 
 // ---- LineBuf -------------------------------------------------------------
@@ -173,18 +187,21 @@ void LineBuf::release_tail() {
 extern "C" {
 
 void printbuffer(const char *string) {
-  if (overflag || string == nullptr) return;
+  qx::Context &c = qx::ctx();
+  if (c.overflag || string == nullptr) return;
   std::size_t n = std::strlen(string);
-  if (searchlen + n > qx::kResultMax) {
-    overflag = 1;
+  if (c.searchlen + n > c.result_max) {
+    c.overflag = 1;
     return;
   }
-  std::memmove(searchbuffer + searchlen, string, n);
-  set_length(searchlen + n);
+  char *buf = ensure_room(c, c.searchlen + n);
+  std::memmove(buf + c.searchlen, string, n);
+  set_length(c.searchlen + n);
 }
 
 void interface_doevents(void) {
-  if (interface_doevents_func != nullptr) interface_doevents_func();
+  if (qx::ctx().interface_doevents_func != nullptr)
+    qx::ctx().interface_doevents_func();
 }
 
 }  // extern "C"

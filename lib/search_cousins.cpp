@@ -23,9 +23,6 @@ constexpr int kNoRoom = -1;
 
 // Built by the first noun grouping and kept for the life of the process;
 // reopening the database neither clears nor rereads it.
-TopNode cousintops[kSlots];
-bool done = false;
-char msgbuf[QX_WORDBUF];
 
 // A miss in the table would examine every slot. The number of slots whose
 // key falls in each filter bucket answers most misses at once; the table's
@@ -39,7 +36,6 @@ constexpr Filter cleared_filter() {
   f[0] = kSlots;
   return f;
 }
-Filter key_count = cleared_filter();
 
 std::size_t filter_bucket(uint32_t offset) { return offset % kFilterBuckets; }
 
@@ -52,7 +48,7 @@ int first_slot(uint32_t offset, Fn accepts) {
   const int home = home_slot(offset);
   for (int k = 0; k < kSlots; ++k) {
     int slot = (home + k) % kSlots;
-    if (accepts(cousintops[slot])) return slot;
+    if (accepts(qx::ctx().cousintops[slot])) return slot;
   }
   return -1;
 }
@@ -87,7 +83,7 @@ bool read_number(FILE *fp, long &value) {
 int node_slot(uint32_t t, int &next) {
   int slot = find_topnode(t);
   // Free slots have key 0 too: for offset 0 the lookup may find one.
-  if (slot >= 0 && cousintops[slot].partners) return slot;
+  if (slot >= 0 && qx::ctx().cousintops[slot].partners) return slot;
   if (next >= static_cast<int>(kSetCapacity)) return kNoRoom;
   slot = new_topnode(t);
   if (slot < 0) return kTableFull;
@@ -130,7 +126,7 @@ void trace_from(Synset *synptr, void (*fn)(uint32_t, void *), void *data,
 extern "C" {
 
 int find_topnode(uint32_t offset) {
-  if (key_count[filter_bucket(offset)] == 0) return -1;
+  if (qx::ctx().key_count[filter_bucket(offset)] == 0) return -1;
   return first_slot(offset,
                     [offset](const TopNode &n) { return n.topoff == offset; });
 }
@@ -142,9 +138,9 @@ int new_topnode(uint32_t offset) {
 
 void add_topnode(int index, int32_t topnum, BitSet *partners, uint32_t offset) {
   if (index < 0 || index >= kSlots) return;
-  TopNode &node = cousintops[index];
-  --key_count[filter_bucket(node.topoff)];
-  ++key_count[filter_bucket(offset)];
+  TopNode &node = qx::ctx().cousintops[index];
+  --qx::ctx().key_count[filter_bucket(node.topoff)];
+  ++qx::ctx().key_count[filter_bucket(offset)];
   node.topnum = topnum;
   node.partners = partners;
   node.topoff = offset;
@@ -153,8 +149,8 @@ void add_topnode(int index, int32_t topnum, BitSet *partners, uint32_t offset) {
 // Clears the keys only: the slots keep their numbers and partner sets and
 // stay taken for new_topnode.
 void clear_topnodes(void) {
-  for (TopNode &node : cousintops) node.topoff = 0;
-  key_count = cleared_filter();
+  for (TopNode &node : qx::ctx().cousintops) node.topoff = 0;
+  qx::ctx().key_count = cleared_filter();
 }
 
 // Builds the table from the tops file, once per process. Pairs are read
@@ -163,28 +159,29 @@ void clear_topnodes(void) {
 // file is not open or the table is full (the latter reported); the reading
 // is then tried again by the next noun grouping.
 int read_cousintops(void) {
-  if (done) return 0;
-  if (!cousinfp) return -1;
-  std::rewind(cousinfp);
+  if (qx::ctx().cousins_done) return 0;
+  if (!qx::ctx().cousinfp) return -1;
+  std::rewind(qx::ctx().cousinfp);
   clear_topnodes();
   int next = 0;
   long t1 = 0;
   long t2 = 0;
-  while (read_number(cousinfp, t1) && read_number(cousinfp, t2)) {
+  while (read_number(qx::ctx().cousinfp, t1) &&
+         read_number(qx::ctx().cousinfp, t2)) {
     int s1 = node_slot(static_cast<uint32_t>(t1), next);
     int s2 = s1 == kTableFull ? kTableFull
                               : node_slot(static_cast<uint32_t>(t2), next);
     if (s1 == kTableFull || s2 == kTableFull) {
-      qx::report(msgbuf, sizeof msgbuf,
+      qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                  "Quorvex library error: cannot create topnode table for "
                  "grouped sarches\n");
       return -1;
     }
     if (s1 < 0 || s2 < 0) continue;
-    add_partner(cousintops[s1], cousintops[s2]);
-    add_partner(cousintops[s2], cousintops[s1]);
+    add_partner(qx::ctx().cousintops[s1], qx::ctx().cousintops[s2]);
+    add_partner(qx::ctx().cousintops[s2], qx::ctx().cousintops[s1]);
   }
-  done = true;
+  qx::ctx().cousins_done = true;
   return 0;
 }
 
@@ -194,7 +191,7 @@ void record_topnode(uint32_t offset, void *sets) {
   auto *cs = static_cast<CousinSets *>(sets);
   int slot = find_topnode(offset);
   if (slot < 0) return;
-  const TopNode &node = cousintops[slot];
+  const TopNode &node = qx::ctx().cousintops[slot];
   // A cleared or free slot, or one filled by hand with a set of another
   // size, has nothing that fits the sense's sets.
   if (!node.partners ||

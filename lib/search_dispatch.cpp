@@ -17,22 +17,22 @@ constexpr std::size_t kPlaceholderWidth = 73;
 
 // Offsets of the synsets searched so far in this call, over all variants.
 // It grows as needed, so every distinct sense is searched and shown once.
-std::vector<long> searched;
 
 bool already_searched(long offset) {
-  return std::find(searched.begin(), searched.end(), offset) != searched.end();
+  return std::find(qx::ctx().searched.begin(), qx::ctx().searched.end(),
+                   offset) != qx::ctx().searched.end();
 }
 
 void start_form(const IndexEntry *idx) {
-  int form = qxresults.formcount;
+  int form = qx::ctx().qxresults.formcount;
   if (form < 0 || form >= 5) return;
-  qxresults.formsenses[form] = idx->numsenses;
-  qxresults.formprinted[form] = 0;
+  qx::ctx().qxresults.formsenses[form] = idx->numsenses;
+  qx::ctx().qxresults.formprinted[form] = 0;
 }
 
 int forms_printed() {
-  int form = qxresults.formcount;
-  return form >= 0 && form < 5 ? qxresults.formprinted[form] : 0;
+  int form = qx::ctx().qxresults.formcount;
+  return form >= 0 && form < 5 ? qx::ctx().qxresults.formprinted[form] : 0;
 }
 
 // Releases the entries a stopped variant loop never took from getindex.
@@ -43,8 +43,8 @@ void drain_variants(int pos) {
 // Synonyms, hypernyms and similar-to: the sense is always shown, followed
 // by the trace and the extra relations of its part of speech.
 void synonym_style(Synset *s, int type, int pos, int depth) {
-  printsns(s, sense + 1);
-  prflag = 1;
+  printsns(s, qx::ctx().sense + 1);
+  qx::ctx().prflag = 1;
   traceptrs(s, type, pos, depth);
   if (pos == ADJ) {
     traceptrs(s, PERTAINPTR, pos, depth);
@@ -52,8 +52,8 @@ void synonym_style(Synset *s, int type, int pos, int depth) {
   } else if (pos == ADV) {
     traceptrs(s, PERTAINPTR, pos, depth);
   }
-  if (saflag) printseealso(s);
-  if (pos == VERB && frflag) printframe(s, 0);
+  if (qx::ctx().saflag) printseealso(s);
+  if (pos == VERB && qx::ctx().frflag) printframe(s, 0);
 }
 
 void search_sense(Synset *s, int type, int pos, int depth) {
@@ -104,7 +104,8 @@ void write_summary(std::size_t &summary_pos, const IndexEntry *idx) {
   if (printed == 0) return;
   int total = idx->numsenses;
   std::string text;
-  if (qxresults.formcount > 0) text = "\n";  // a later variant's blank line
+  if (qx::ctx().qxresults.formcount > 0)
+    text = "\n";  // a later variant's blank line
   if (printed == 1 && total == 1)
     text += qx::tmp_format("\n1 sense of %s", idx->wd);
   else if (printed == total)
@@ -119,18 +120,20 @@ void write_summary(std::size_t &summary_pos, const IndexEntry *idx) {
 // the one sense asked for, or when the search is interrupted or full.
 void search_variant(IndexEntry *idx, int type, int pos, int depth,
                     int whichsense) {
-  for (sense = 0; sense < idx->numsenses; ++sense) {
-    if (whichsense != 0 && whichsense != sense + 1) continue;
-    prflag = 0;
-    long offset = idx->offset[sense];
+  for (qx::ctx().sense = 0; qx::ctx().sense < idx->numsenses;
+       ++qx::ctx().sense) {
+    if (whichsense != 0 && whichsense != qx::ctx().sense + 1) continue;
+    qx::ctx().prflag = 0;
+    long offset = idx->offset[qx::ctx().sense];
     if (already_searched(offset)) continue;
-    searched.push_back(offset);
+    qx::ctx().searched.push_back(offset);
     if (Synset *s = read_synset(pos, offset, idx->wd)) {
       search_sense(s, type, pos, depth);
       free_synset(s);
     }
     interface_doevents();
-    if (whichsense == sense + 1 || abortsearch || qx::result_overflowed())
+    if (whichsense == qx::ctx().sense + 1 || qx::ctx().abortsearch ||
+        qx::result_overflowed())
       break;
   }
 }
@@ -153,11 +156,11 @@ void sense_loop(char *word, int type, int pos, int whichsense) {
     if (whichsense == 0) write_summary(summary_pos, idx);
     free_index(idx);
     interface_doevents();
-    if (qx::result_overflowed() || abortsearch) {
+    if (qx::result_overflowed() || qx::ctx().abortsearch) {
       drain_variants(pos);
       return;
     }
-    qxresults.formcount++;
+    qx::ctx().qxresults.formcount++;
   }
 }
 
@@ -170,7 +173,7 @@ void for_each_variant(char *word, int pos, Fn fn) {
     start_form(idx);
     fn(idx);
     free_index(idx);
-    qxresults.formcount++;
+    qx::ctx().qxresults.formcount++;
   }
 }
 
@@ -214,18 +217,18 @@ void dispatch(char *word, int pos, int type, int whichsense) {
 extern "C" char *findtheinfo(char *searchstr, int pos, int ptr_type,
                              int whichsense) {
   qx::result_reset();
-  qxresults.sensesprinted = 0;
-  qxresults.formcount = 0;
-  qxresults.textresult = qx::result_text();
-  qxresults.synsetresult = nullptr;
-  abortsearch = 0;
-  searched.clear();
+  qx::ctx().qxresults.sensesprinted = 0;
+  qx::ctx().qxresults.formcount = 0;
+  qx::ctx().qxresults.textresult = qx::result_text();
+  qx::ctx().qxresults.synsetresult = nullptr;
+  qx::ctx().abortsearch = 0;
+  qx::ctx().searched.clear();
 
   // A null word would continue the previous lookup's variants: nothing found.
   if (searchstr != nullptr) dispatch(searchstr, pos, ptr_type, whichsense);
 
   interface_doevents();
-  if (abortsearch)
+  if (qx::ctx().abortsearch)
     printbuffer("\nSearch Interrupted...\n");
   else if (qx::result_overflowed())
     qx::result_replace("Search too large.  Narrow search and try again...\n");

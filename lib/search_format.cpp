@@ -15,10 +15,6 @@ constexpr const char *markers[] = {"", "(prenominal)", "(postnominal)",
                                    "(predicate)"};
 constexpr const char *vs = " (vs. %s)";
 
-int adj_marker = 0;  // marker number the last deadjify found
-int prlexid = 0;     // the line being built shows lexicographer ids
-char retbuf[QX_LINEBUF];
-
 // The marker number of the parenthesised text at the start of rest.
 int marker_number(std::string_view rest) {
   if (rest.starts_with("(a)")) return 1;
@@ -30,10 +26,10 @@ int marker_number(std::string_view rest) {
 // A stored word without its parenthesised suffix; sets adj_marker the way
 // deadjify does, without copying the word.
 std::string_view strip_marker(std::string_view word) {
-  adj_marker = 0;
+  qx::ctx().adj_marker = 0;
   std::size_t paren = word.find('(');
   if (paren == std::string_view::npos) return word;
-  adj_marker = marker_number(word.substr(paren));
+  qx::ctx().adj_marker = marker_number(word.substr(paren));
   return word.substr(0, paren);
 }
 
@@ -54,9 +50,9 @@ bool valid_word(const Synset *s, int wdnum) {
 // marker and antonyms.
 void append_word_core(qx::LineBuf &line, Synset *s, int wdnum) {
   line.append(strip_marker(s->words[wdnum - 1]));
-  if (prlexid == 1 && s->lexid != nullptr && s->lexid[wdnum - 1] != 0)
+  if (qx::ctx().prlexid == 1 && s->lexid != nullptr && s->lexid[wdnum - 1] != 0)
     line.append_number(s->lexid[wdnum - 1]);
-  if (qxsnsflag) {
+  if (qx::ctx().qxsnsflag) {
     line.append("#");
     line.append_number(getsearchsense(s, wdnum));
   }
@@ -86,18 +82,18 @@ void append_filled(qx::LineBuf &line, std::string_view format,
 
 // The offset and file annotations that open a synset line; sets prlexid.
 void append_annotations(qx::LineBuf &line, const Synset *s) {
-  if (offsetflag) {
+  if (qx::ctx().offsetflag) {
     char text[32];
     std::snprintf(text, sizeof text, "{%8.8ld} ", s->fileoff);
     line.append(text);
   }
-  if (fileinfoflag) {
+  if (qx::ctx().fileinfoflag) {
     line.append("<");
     line.append(lexfile_name(s->lexfile));
     line.append("> ");
-    prlexid = 1;
+    qx::ctx().prlexid = 1;
   } else {
-    prlexid = 0;
+    qx::ctx().prlexid = 0;
   }
 }
 
@@ -106,7 +102,7 @@ void catword_into(qx::LineBuf &line, Synset *s, int wdnum, int adjmarker,
   if (!valid_word(s, wdnum + 1)) return;
   append_word_core(line, s, wdnum + 1);
   if (getpos(s->pos) != ADJ) return;
-  int marker = adj_marker;  // append_word_core's strip_marker set it
+  int marker = qx::ctx().adj_marker;  // append_word_core's strip_marker set it
   if (adjmarker == 1) line.append(markers[marker]);
   if (antflag == 1) line.append(printant(ADJ, s, wdnum + 1, vs, ""));
 }
@@ -128,7 +124,7 @@ void finish_line(qx::LineBuf &line, std::string_view tail) {
 }
 
 void append_definition(qx::LineBuf &line, const Synset *s, int definition) {
-  if (definition != 0 && dflag && s->defn != nullptr) {
+  if (definition != 0 && qx::ctx().dflag && s->defn != nullptr) {
     line.append(" -- ");
     line.append(s->defn);
   }
@@ -163,8 +159,8 @@ void catword(char *buf, Synset *synptr, int wdnum, int adjmarker, int antflag) {
 
 char *printant(int pos, Synset *synptr, int wdnum, const char *template_,
                const char *tail) {
-  qx::LineBuf items(retbuf, sizeof retbuf);
-  if (synptr == nullptr || template_ == nullptr) return retbuf;
+  qx::LineBuf items(qx::ctx().retbuf, sizeof qx::ctx().retbuf);
+  if (synptr == nullptr || template_ == nullptr) return qx::ctx().retbuf;
   std::string_view separator = tail != nullptr ? tail : "";
   bool first = true;
   for (int i = 0; i < synptr->numptrs; ++i) {
@@ -183,7 +179,7 @@ char *printant(int pos, Synset *synptr, int wdnum, const char *template_,
     }
     free_synset(t);
   }
-  return retbuf;
+  return qx::ctx().retbuf;
 }
 
 void printsynset(const char *head, Synset *synptr, const char *tail,
@@ -230,7 +226,7 @@ void printantsynset(Synset *synptr, const char *tail, int /*anttype*/,
 void printsense(Synset *synptr, int sense) {
   if (synptr == nullptr) return;
   char buf[QX_WORDBUF];
-  if (fnflag)
+  if (qx::ctx().fnflag)
     std::snprintf(buf, sizeof buf, "\nSense %d in file \"%s\"\n", sense,
                   lexfile_name(synptr->lexfile));
   else
@@ -238,9 +234,9 @@ void printsense(Synset *synptr, int sense) {
   printbuffer(buf);
   // A host may call the traces after a search has counted all five forms;
   // the counter then names no slot and only the total advances.
-  int form = qxresults.formcount;
-  if (form >= 0 && form < 5) qxresults.formprinted[form]++;
-  qxresults.sensesprinted++;
+  int form = qx::ctx().qxresults.formcount;
+  if (form >= 0 && form < 5) qx::ctx().qxresults.formprinted[form]++;
+  qx::ctx().qxresults.sensesprinted++;
 }
 
 void printsns(Synset *synptr, int sense) {

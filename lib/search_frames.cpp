@@ -58,13 +58,13 @@ extern "C" {
 
 void printframe(Synset *synptr, int prsynset) {
   if (synptr == nullptr) return;
-  if (prsynset != 0) printsns(synptr, sense + 1);
+  if (prsynset != 0) printsns(synptr, qx::ctx().sense + 1);
   if (findExample(synptr) == 1) return;
   print_frames(synptr);
 }
 
 int findExample(Synset *synptr) {
-  if (vidxfilefp == nullptr || synptr == nullptr) return 0;
+  if (qx::ctx().vidxfilefp == nullptr || synptr == nullptr) return 0;
   int k = synptr->matchword;
   // Without the searched word there is no key: the frames are shown.
   if (k < 1 || k > synptr->wordcount) return 0;
@@ -74,7 +74,7 @@ int findExample(Synset *synptr) {
       std::snprintf(key, sizeof key, "%s%%%-1.1d:%-2.2d:%-2.2d::", word,
                     getpos(synptr->pos), synptr->lexfile, synptr->lexid[k - 1]);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof key) return 0;
-  const char *found = bin_search(key, vidxfilefp);
+  const char *found = bin_search(key, qx::ctx().vidxfilefp);
   if (found == nullptr) return 0;
   // Copy the list before getexample's lookups reuse the line buffer.
   std::string_view line = found;
@@ -87,8 +87,9 @@ int findExample(Synset *synptr) {
 }
 
 void getexample(const char *offset, const char *word) {
-  if (vsentfilefp == nullptr || offset == nullptr || word == nullptr) return;
-  const char *found = bin_search(offset, vsentfilefp);
+  if (qx::ctx().vsentfilefp == nullptr || offset == nullptr || word == nullptr)
+    return;
+  const char *found = bin_search(offset, qx::ctx().vsentfilefp);
   if (found == nullptr) return;
   std::string_view line = found;
   std::size_t blank = line.find(' ');

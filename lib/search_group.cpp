@@ -22,7 +22,6 @@ constexpr std::size_t kExcLineMax = 1023;  // partner text after the key
 constexpr const char *kSeparator = "--------------\n";
 
 // The groups of the index entry being grouped, in order of creation.
-RelGroup *rellist = nullptr;
 
 struct SetDeleter {
   void operator()(BitSet *s) const { set_destroy(s); }
@@ -117,7 +116,7 @@ bool write_sense(const IndexEntry *idx, int pos, int i) {
 bool run_rule(void (*rule)(IndexEntry *), IndexEntry *idx) {
   rule(idx);
   interface_doevents();
-  return !abortsearch;
+  return !qx::ctx().abortsearch;
 }
 
 void cousin_rule(IndexEntry *idx) {
@@ -150,10 +149,10 @@ RelGroup *mkrellist(void) {
 }
 
 void free_rellist(void) {
-  while (rellist) {
-    RelGroup *next = rellist->next;
-    std::free(rellist);
-    rellist = next;
+  while (qx::ctx().rellist) {
+    RelGroup *next = qx::ctx().rellist->next;
+    std::free(qx::ctx().rellist);
+    qx::ctx().rellist = next;
   }
 }
 
@@ -170,12 +169,12 @@ void add_relatives(int pos, IndexEntry *idx, int rel1, int rel2) {
                  static_cast<unsigned long>(idx->offset[rel2])))
       return;
   }
-  RelGroup **tail = &rellist;
-  for (RelGroup *g = rellist; g; g = g->next) {
+  RelGroup **tail = &qx::ctx().rellist;
+  for (RelGroup *g = qx::ctx().rellist; g; g = g->next) {
     tail = &g->next;
     if (!g->member[rel1] && !g->member[rel2]) continue;
     g->member[rel1] = g->member[rel2] = 1;
-    for (RelGroup *r = rellist; r; r = r->next) {
+    for (RelGroup *r = qx::ctx().rellist; r; r = r->next) {
       if (r == g || (!r->member[rel1] && !r->member[rel2])) continue;
       for (int k = 0; k < SENSELIMIT; ++k) g->member[k] |= r->member[k];
     }
@@ -189,12 +188,12 @@ void add_relatives(int pos, IndexEntry *idx, int rel1, int rel2) {
 // 1 when the cousin exception file lists the pair on the line of its
 // smaller offset. Without the file no pair is excepted.
 int groupexc(unsigned long off1, unsigned long off2) {
-  if (!cousinexcfp) return 0;
+  if (!qx::ctx().cousinexcfp) return 0;
   char key[32];
   char partner[32];
   std::snprintf(key, sizeof key, "%8.8lu", std::min(off1, off2));
   std::snprintf(partner, sizeof partner, "%8.8lu", std::max(off1, off2));
-  const char *line = bin_search(key, cousinexcfp);
+  const char *line = bin_search(key, qx::ctx().cousinexcfp);
   if (!line) return 0;
   std::string_view rest(line);
   std::size_t skip = std::strlen(key) + 1;  // the key and its blank
@@ -311,8 +310,8 @@ void printrelatives(IndexEntry *idx, int pos) {
   if (!idx || idx->numsenses <= 0) return;
   const int count = grouped_senses(idx);
   std::vector<bool> written(static_cast<std::size_t>(idx->numsenses), false);
-  prflag = 1;  // the hypernym trace must not write a second header
-  for (const RelGroup *g = rellist; g; g = g->next) {
+  qx::ctx().prflag = 1;  // the hypernym trace must not write a second header
+  for (const RelGroup *g = qx::ctx().rellist; g; g = g->next) {
     bool any = false;
     for (int i = 0; i < count; ++i) {
       if (!g->member[i] || written[i]) continue;

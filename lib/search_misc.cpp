@@ -25,8 +25,6 @@ constexpr const char *freqcats[] = {
     "extremely rare", "very rare", "rare",          "uncommon",
     "common",         "familiar",  "very familiar", "extremely familiar"};
 
-char msgbuf[QX_WORDBUF];
-
 // The familiarity category of a polysemy count: each category doubles the
 // range of the one before it.
 int freq_category(int count) {
@@ -180,7 +178,7 @@ class CompoundScan {
     }
     if (counted_++ % kEventEvery == 0) {
       interface_doevents();
-      if (abortsearch) return false;
+      if (qx::ctx().abortsearch) return false;
     }
     return !qx::result_overflowed();
   }
@@ -212,7 +210,8 @@ class CompoundScan {
   // Lines without the word can be passed over once their count no longer
   // matters: no hook to call, and the one look at the flag made.
   bool may_skip() const {
-    return interface_doevents_func == nullptr && counted_ > 0 && !word_.empty();
+    return qx::ctx().interface_doevents_func == nullptr && counted_ > 0 &&
+           !word_.empty();
   }
 
   std::string_view word_;
@@ -248,10 +247,10 @@ void printseealso(Synset *synptr) {
     Synset *target = read_synset(synptr->ppos[i], synptr->ptroff[i], "");
     if (target == nullptr) continue;
     // See-also words always carry their sense numbers.
-    int saved = qxsnsflag;
-    qxsnsflag = 1;
+    int saved = qx::ctx().qxsnsflag;
+    qx::ctx().qxsnsflag = 1;
     printsynset(head, target, "", 0, synptr->pto[i], 0, 0);
-    qxsnsflag = saved;
+    qx::ctx().qxsnsflag = saved;
     free_synset(target);
     head = otherlines;
     written = true;
@@ -271,9 +270,9 @@ void freq_word(IndexEntry *idx) {
 
 void qxgrep(const char *word, int pos) {
   if (word == nullptr || pos < 1 || pos > NUMPARTS) return;
-  FILE *fp = indexfps[pos];
+  FILE *fp = qx::ctx().indexfps[pos];
   if (fp == nullptr) {
-    qx::report(msgbuf, sizeof msgbuf,
+    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                "Quorvex library error: Can't perform compounds search "
                "because %s index file is not open\n",
                partnames[pos]);

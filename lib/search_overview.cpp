@@ -14,24 +14,24 @@ namespace {
 constexpr std::size_t kPlaceholderWidth = 99;
 
 void start_form(const IndexEntry *idx) {
-  int form = qxresults.formcount;
+  int form = qx::ctx().qxresults.formcount;
   if (form < 0 || form >= 5) return;
-  qxresults.formsenses[form] = idx->numsenses;
-  qxresults.formprinted[form] = 0;
+  qx::ctx().qxresults.formsenses[form] = idx->numsenses;
+  qx::ctx().qxresults.formprinted[form] = 0;
 }
 
 int &form_printed() {
   static int spare = 0;  // stands in when the counter names no slot
-  int form = qxresults.formcount;
-  return form >= 0 && form < 5 ? qxresults.formprinted[form] : spare;
+  int form = qx::ctx().qxresults.formcount;
+  return form >= 0 && form < 5 ? qx::ctx().qxresults.formprinted[form] : spare;
 }
 
 void print_sense_line(Synset *s, int number) {
   std::string head(qx::tmp_format("%d. ", number));
-  int saved = dflag;
-  dflag = 1;  // the overview always shows glosses
+  int saved = qx::ctx().dflag;
+  qx::ctx().dflag = 1;  // the overview always shows glosses
   printsynset(head.c_str(), s, "\n", 1, 0, 0, 0);
-  dflag = saved;
+  qx::ctx().dflag = saved;
 }
 
 std::string summary_text(int pos, const IndexEntry *idx, int printed) {
@@ -70,7 +70,7 @@ extern "C" void QXOverview(char *word, int pos) {
       if (synset == nullptr) continue;
       print_sense_line(synset, s + 1);
       form_printed()++;
-      qxresults.sensesprinted++;
+      qx::ctx().qxresults.sensesprinted++;
       free_synset(synset);
     }
     int printed = form_printed();
@@ -81,7 +81,7 @@ extern "C" void QXOverview(char *word, int pos) {
     } else {
       qx::result_truncate(summary_pos);  // drops this variant's placeholder
     }
-    qxresults.formcount++;
+    qx::ctx().qxresults.formcount++;
     free_index(idx);
   }
 }

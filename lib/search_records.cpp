@@ -15,8 +15,6 @@
 
 namespace {
 
-char msgbuf[QX_WORDBUF];     // this module's messages for display_message
-char dataline[QX_DATALINE];  // the data line parse_synset works on
 constexpr std::size_t kGlossMax = QX_LINEBUF - 2;  // gloss chars kept
 
 // Splits a line into blank- and newline-separated tokens without touching
@@ -140,7 +138,7 @@ IndexEntry *parse_index_line(std::string_view line) {
     }
   }
 
-  bool tagged = std::strcmp(qxrelease, "1.6") == 0;
+  bool tagged = std::strcmp(qx::ctx().qxrelease, "1.6") == 0;
   int nsenses = parse_int(toks.next());
   if (nsenses < 0) return nullptr;
   idx->taggedsenses = -1;
@@ -160,11 +158,9 @@ IndexEntry *parse_index_line(std::string_view line) {
 // Iterator state of getindex: the entries of the variants not yet handed
 // out, and the slot to examine next.
 constexpr int kVariants = 5;
-IndexEntry *variant_slots[kVariants];
-int next_slot = 0;
 
 void release_variant_slots() {
-  for (IndexEntry *&slot : variant_slots) {
+  for (IndexEntry *&slot : qx::ctx().variant_slots) {
     if (slot) free_index(slot);
     slot = nullptr;
   }
@@ -187,16 +183,16 @@ void build_variants(const std::string &word, std::string (&out)[kVariants]) {
 }
 
 void start_variants(char *word, int pos) {
-  next_slot = 0;
+  qx::ctx().next_slot = 0;
   release_variant_slots();
   strtolower(word);
   if (std::strlen(word) >= QX_WORDBUF) return;  // too long: found nowhere
   std::string variants[kVariants];
   build_variants(word, variants);
-  variant_slots[0] = index_lookup(variants[0].c_str(), pos);
+  qx::ctx().variant_slots[0] = index_lookup(variants[0].c_str(), pos);
   for (int v = 1; v < kVariants; ++v)
     if (variants[v] != variants[0])
-      variant_slots[v] = index_lookup(variants[v].c_str(), pos);
+      qx::ctx().variant_slots[v] = index_lookup(variants[v].c_str(), pos);
 }
 
 // Reads one line of fp into dataline. Returns its length, or -1 at end of
@@ -208,12 +204,12 @@ long read_data_line(FILE *fp) {
   int c;
   while ((c = std::getc(fp)) != EOF) {
     if (len < QX_DATALINE - 1)
-      dataline[len++] = static_cast<char>(c);
+      qx::ctx().dataline[len++] = static_cast<char>(c);
     else
       overlong = true;
     if (c == '\n') break;
   }
-  dataline[len] = '\0';
+  qx::ctx().dataline[len] = '\0';
   if (len == 0 && c == EOF) return -1;
   return overlong ? -2 : len;
 }
@@ -321,7 +317,7 @@ bool parse_fields(std::string_view line, long where, Synset *synptr, int pos,
   Tokens toks(line);
   synptr->fileoff = parse_number(toks.next(), 10);
   if (synptr->fileoff != where) {
-    qx::report(msgbuf, sizeof msgbuf,
+    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                "Quorvex library error: no synset at location %ld\n", where);
     return false;
   }
@@ -354,22 +350,23 @@ IndexEntry *index_lookup(const char *word, int pos) {
   std::size_t len = std::strlen(word);
   // The empty key is that of header lines; overlong words are in no index.
   if (len == 0 || len >= QX_WORDBUF) return nullptr;
-  if (!indexfps[fpos]) {
-    qx::report(msgbuf, sizeof msgbuf,
+  if (!qx::ctx().indexfps[fpos]) {
+    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                "Quorvex library error: %s indexfile not open\n",
                partnames[fpos]);
     return nullptr;
   }
-  const char *line = bin_search(word, indexfps[fpos]);
+  const char *line = bin_search(word, qx::ctx().indexfps[fpos]);
   if (!line) return nullptr;
   return parse_index_line(line);
 }
 
 IndexEntry *getindex(char *word, int pos) {
   if (word) start_variants(word, pos);
-  for (; next_slot < kVariants; ++next_slot) {
-    if (IndexEntry *idx = variant_slots[next_slot]) {
-      variant_slots[next_slot++] = nullptr;  // the caller owns it now
+  for (; qx::ctx().next_slot < kVariants; ++qx::ctx().next_slot) {
+    if (IndexEntry *idx = qx::ctx().variant_slots[qx::ctx().next_slot]) {
+      qx::ctx().variant_slots[qx::ctx().next_slot++] =
+          nullptr;  // the caller owns it now
       return idx;
     }
   }
@@ -388,15 +385,15 @@ void free_index(IndexEntry *idx) {
 Synset *read_synset(int pos, long offset, const char *word) {
   int fpos = file_pos(pos);
   if (fpos == 0) return nullptr;
-  if (!datafps[fpos]) {
-    qx::report(msgbuf, sizeof msgbuf,
+  if (!qx::ctx().datafps[fpos]) {
+    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                "Quorvex library error: %s datafile not open\n",
                partnames[fpos]);
     return nullptr;
   }
-  if (offset < 0 || std::fseek(datafps[fpos], offset, SEEK_SET) != 0)
+  if (offset < 0 || std::fseek(qx::ctx().datafps[fpos], offset, SEEK_SET) != 0)
     return nullptr;
-  return parse_synset(datafps[fpos], fpos, word);
+  return parse_synset(qx::ctx().datafps[fpos], fpos, word);
 }
 
 Synset *parse_synset(FILE *fp, int pos, const char *word) {
@@ -409,7 +406,7 @@ Synset *parse_synset(FILE *fp, int pos, const char *word) {
   QX_ASSERT(synptr);
   synptr->resulttype = -1;
   // A NUL byte ends the line's text, as it would for any C string reader.
-  std::string_view line(dataline, std::strlen(dataline));
+  std::string_view line(qx::ctx().dataline, std::strlen(qx::ctx().dataline));
   if (!parse_fields(line, where, synptr, file_pos(pos), word)) {
     free_synset(synptr);
     return nullptr;

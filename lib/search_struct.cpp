@@ -11,9 +11,6 @@
 
 namespace {
 
-char msgbuf[QX_WORDBUF];     // this module's messages for display_message
-char senseword[QX_WORDBUF];  // the word getsearchsense looks up
-
 constexpr int kMaxDepth = 20;  // trace depth at which a cycle is assumed
 constexpr int kMaxForms = 5;   // slots of qxresults' per-variant arrays
 
@@ -23,8 +20,6 @@ constexpr int kMaxForms = 5;   // slots of qxresults' per-variant arrays
 // may descend into this many targets; past that it reads each remaining
 // target without following it, and says so once.
 constexpr long kMaxDescents = 1L << 14;
-long descents_left = 0;
-int trace_nesting = 0;
 
 char *copy_string(const char *s) {
   std::size_t n = std::strlen(s) + 1;
@@ -69,13 +64,13 @@ void append_sense(Synset *rec, Synset *&result, Synset *&last,
 extern "C" {
 
 Synset *findtheinfo_ds(char *word, int pos, int ptrtyp, int whichsense) {
-  qxresults.formcount = 0;
-  qxresults.sensesprinted = 0;
+  qx::ctx().qxresults.formcount = 0;
+  qx::ctx().qxresults.sensesprinted = 0;
   int depth = 0;
   Synset *result = nullptr, *last = nullptr;
   // A null word would continue another caller's getindex iteration.
   if (!word) {
-    qxresults.synsetresult = nullptr;
+    qx::ctx().qxresults.synsetresult = nullptr;
     return nullptr;
   }
 
@@ -86,15 +81,16 @@ Synset *findtheinfo_ds(char *word, int pos, int ptrtyp, int whichsense) {
       ptrtyp = -ptrtyp;
       depth = 1;
     }
-    if (qxresults.formcount < kMaxForms) {
-      qxresults.formsenses[qxresults.formcount] = idx->numsenses;
-      qxresults.formprinted[qxresults.formcount] = 0;
+    if (qx::ctx().qxresults.formcount < kMaxForms) {
+      qx::ctx().qxresults.formsenses[qx::ctx().qxresults.formcount] =
+          idx->numsenses;
+      qx::ctx().qxresults.formprinted[qx::ctx().qxresults.formcount] = 0;
     }
-    qxresults.textresult = nullptr;
-    qxresults.synsetresult = nullptr;
+    qx::ctx().qxresults.textresult = nullptr;
+    qx::ctx().qxresults.synsetresult = nullptr;
 
     for (int s = 1; s <= idx->numsenses; ++s) {
-      sense = s - 1;
+      qx::ctx().sense = s - 1;
       if (whichsense != 0 && whichsense != s) continue;
       // A sense whose line cannot be read has no place in the web.
       if (Synset *rec = read_synset(pos, idx->offset[s - 1], idx->wd)) {
@@ -106,9 +102,9 @@ Synset *findtheinfo_ds(char *word, int pos, int ptrtyp, int whichsense) {
       if (whichsense == s) break;
     }
     free_index(idx);
-    ++qxresults.formcount;
+    ++qx::ctx().qxresults.formcount;
   }
-  qxresults.synsetresult = result;
+  qx::ctx().qxresults.synsetresult = result;
   return result;
 }
 
@@ -116,9 +112,10 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
   if (!synptr) return nullptr;
   struct Nesting {  // the outermost call starts the descent budget
     Nesting() {
-      if (trace_nesting++ == 0) descents_left = kMaxDescents;
+      if (qx::ctx().trace_nesting++ == 0)
+        qx::ctx().descents_left = kMaxDescents;
     }
-    ~Nesting() { --trace_nesting; }
+    ~Nesting() { --qx::ctx().trace_nesting; }
   } nesting;
   if (getsstype(synptr->pos) == SATELLITE) set_headword(synptr);
 
@@ -136,9 +133,9 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
     else
       head = target;
     tail = target;
-    if (depth != 0 && descents_left > 0) {
-      if (--descents_left == 0)
-        qx::report(msgbuf, sizeof msgbuf,
+    if (depth != 0 && qx::ctx().descents_left > 0) {
+      if (--qx::ctx().descents_left == 0)
+        qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                    "Quorvex library error: Trace too large, cut at\n   %s\n",
                    target->wordcount > 0 ? target->words[0] : "");
       // Past the limit the counter is -1, so each remaining target is
@@ -153,7 +150,7 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
 
 int depthcheck(int depth, Synset *synptr) {
   if (depth >= kMaxDepth) {
-    qx::report(msgbuf, sizeof msgbuf,
+    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                "Quorvex library error: Error Cycle detected\n   %s\n",
                synptr && synptr->wordcount > 0 ? synptr->words[0] : "");
     return -1;
@@ -165,12 +162,13 @@ int getsearchsense(Synset *synptr, int whichword) {
   if (!synptr || whichword < 1 || whichword > synptr->wordcount) return 0;
   const char *stored = synptr->words[whichword - 1];
   std::size_t len = std::strlen(stored);
-  if (len >= sizeof senseword) return 0;  // longer than any indexed word
-  std::memcpy(senseword, stored, len + 1);
-  strsubst(senseword, ' ', '_');
-  strtolower(senseword);
+  if (len >= sizeof qx::ctx().senseword)
+    return 0;  // longer than any indexed word
+  std::memcpy(qx::ctx().senseword, stored, len + 1);
+  strsubst(qx::ctx().senseword, ' ', '_');
+  strtolower(qx::ctx().senseword);
 
-  IndexEntry *idx = index_lookup(senseword, getpos(synptr->pos));
+  IndexEntry *idx = index_lookup(qx::ctx().senseword, getpos(synptr->pos));
   if (!idx) return 0;
   int found = 0;
   for (int k = 0; k < idx->numsenses; ++k) {
@@ -184,17 +182,18 @@ int getsearchsense(Synset *synptr, int whichword) {
 }
 
 unsigned int is_defined(char *word, int pos) {
-  qxresults.sensesprinted = 0;
-  qxresults.formcount = 0;
-  qxresults.textresult = nullptr;
-  qxresults.synsetresult = nullptr;
+  qx::ctx().qxresults.sensesprinted = 0;
+  qx::ctx().qxresults.formcount = 0;
+  qx::ctx().qxresults.textresult = nullptr;
+  qx::ctx().qxresults.synsetresult = nullptr;
   unsigned int mask = 0;
   if (!word) return 0;  // a null word would continue another iteration
 
   for (IndexEntry *idx = getindex(word, pos); idx;
        idx = getindex(nullptr, pos)) {
-    if (qxresults.formcount < kMaxForms)
-      qxresults.formsenses[qxresults.formcount] = idx->numsenses;
+    if (qx::ctx().qxresults.formcount < kMaxForms)
+      qx::ctx().qxresults.formsenses[qx::ctx().qxresults.formcount] =
+          idx->numsenses;
     mask |= 0x30300020u;  // similar-to, synonyms, familiarity, grep, overview
     for (int i = 0; i < idx->numptruse; ++i) {
       int t = idx->ptruse[i];
@@ -214,7 +213,7 @@ unsigned int is_defined(char *word, int pos) {
       mask |= 1u << RELATIVESSEARCH;
     }
     free_index(idx);
-    ++qxresults.formcount;
+    ++qx::ctx().qxresults.formcount;
   }
   return mask;
 }

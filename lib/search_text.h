@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "context.h"
 #include "qx.h"
 
 namespace qx {

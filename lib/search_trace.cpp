@@ -10,7 +10,6 @@ namespace {
 
 // Result length just after the last holonym or meronym line; the inherited
 // part trace cuts its hypernym lines back to it.
-std::size_t lastholomero = 0;
 
 constexpr const char *similar = "        => ";
 
@@ -19,8 +18,6 @@ constexpr const char *similar = "        => ";
 // per synset it would branch at every level down to the depth limit; one
 // outermost traceinherit call may make this many recursive calls.
 constexpr long kMaxInheritCalls = 1L << 14;
-long inherit_calls_left = 0;
-int inherit_nesting = 0;
 
 // A pointer applies when it leaves the whole synset or the searched word.
 bool applies(const Synset *s, int i) {
@@ -30,13 +27,13 @@ bool applies(const Synset *s, int i) {
 // A trace ends when the host interrupted the search, or when the result is
 // full: every later line would be dropped, so going deeper only costs time.
 bool stop_tracing(const Synset *s) {
-  return abortsearch || qx::result_overflowed() || s == nullptr;
+  return qx::ctx().abortsearch || qx::result_overflowed() || s == nullptr;
 }
 
 void header_once(Synset *s) {
-  if (prflag == 0) {
-    printsns(s, sense + 1);
-    prflag = 1;
+  if (qx::ctx().prflag == 0) {
+    printsns(s, qx::ctx().sense + 1);
+    qx::ctx().prflag = 1;
   }
 }
 
@@ -123,7 +120,7 @@ void traceptrs(Synset *synptr, int ptrtyp, int pos, int depth) {
       trace_word_target(head, target, wordnum, ptrtyp, pos);
     else
       printsynset(head, target, "\n", 1, 0, 1, 1);
-    if (holo_mero(ptrtyp)) lastholomero = qx::result_length();
+    if (holo_mero(ptrtyp)) qx::ctx().lastholomero = qx::result_length();
     if (depth != 0) {
       depth = depthcheck(depth, target);
       traceptrs(target, ptrtyp, getpos(target->pos), depth + 1);
@@ -157,9 +154,10 @@ void traceinherit(Synset *synptr, int ptrbase, int /*pos*/, int depth) {
   if (stop_tracing(synptr)) return;
   struct Nesting {  // the outermost call starts the call budget
     Nesting() {
-      if (inherit_nesting++ == 0) inherit_calls_left = kMaxInheritCalls;
+      if (qx::ctx().inherit_nesting++ == 0)
+        qx::ctx().inherit_calls_left = kMaxInheritCalls;
     }
-    ~Nesting() { --inherit_nesting; }
+    ~Nesting() { --qx::ctx().inherit_nesting; }
   } nesting;
   for (int i = 0; i < synptr->numptrs; ++i) {
     if (synptr->ptrtyp[i] != HYPERNYMPTR || !applies(synptr, i)) continue;
@@ -171,15 +169,15 @@ void traceinherit(Synset *synptr, int ptrbase, int /*pos*/, int depth) {
     traceptrs(target, ptrbase, NOUN, depth);
     traceptrs(target, ptrbase + 1, NOUN, depth);
     traceptrs(target, ptrbase + 2, NOUN, depth);
-    if (depth != 0 && inherit_calls_left > 0) {
-      --inherit_calls_left;
+    if (depth != 0 && qx::ctx().inherit_calls_left > 0) {
+      --qx::ctx().inherit_calls_left;
       depth = depthcheck(depth, target);
       traceinherit(target, ptrbase, getpos(target->pos), depth + 1);
     }
     free_synset(target);
   }
   // Hypernym lines stay only when a part line was written after them.
-  qx::result_truncate(lastholomero);
+  qx::result_truncate(qx::ctx().lastholomero);
 }
 
 void partsall(Synset *synptr, int ptrtyp) {
@@ -192,10 +190,10 @@ void partsall(Synset *synptr, int ptrtyp) {
       ++found;
     }
     interface_doevents();
-    if (abortsearch) return;
+    if (qx::ctx().abortsearch) return;
   }
   if (ptrtyp == HMERONYMSEARCH && found > 0) {
-    lastholomero = qx::result_length();
+    qx::ctx().lastholomero = qx::result_length();
     traceinherit(synptr, MEMBERMEROPTR, NOUN, 1);
   }
 }
@@ -203,7 +201,7 @@ void partsall(Synset *synptr, int ptrtyp) {
 void traceadjant(Synset *synptr) {
   if (synptr == nullptr || (synptr->adjtype != 1 && synptr->adjtype != 2))
     return;
-  printsns(synptr, sense + 1);
+  printsns(synptr, qx::ctx().sense + 1);
   printbuffer("\n");
   bool indirect = synptr->adjtype == 2;
   Synset *head = synptr;
@@ -249,7 +247,8 @@ unsigned int in_qx(const char *word, int pos) {
   unsigned int found = 0;
   for (int p = 1; p <= NUMPARTS; ++p) {
     if (pos != 0 && p != pos) continue;
-    if (indexfps[p] != nullptr && bin_search(word, indexfps[p]) != nullptr)
+    if (qx::ctx().indexfps[p] != nullptr &&
+        bin_search(word, qx::ctx().indexfps[p]) != nullptr)
       found |= 1u << p;
   }
   return found;
