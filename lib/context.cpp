@@ -3,8 +3,11 @@
 // to the context of the running call.
 #include "context.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "dbfiles.h"
 #include "qxinternal.h"
 
 namespace qx {
@@ -78,7 +81,26 @@ Context::Context(std::size_t max)
       searchbuffer(1, '\0'),
       key_count(cleared_filter()) {}
 
-Context::~Context() { std::free(release_copy); }
+// Only sessions are ever destroyed: the default context lives as long as
+// the process.
+Context::~Context() {
+  ContextScope scope(*this);
+  closefps();
+  for (FILE *&fp : exc_fps) {
+    if (fp != nullptr) std::fclose(fp);
+    fp = nullptr;
+  }
+  free_rellist();
+  // Slots may share a partner set: release each once.
+  std::vector<BitSet *> sets;
+  for (TopNode &node : cousintops)
+    if (node.partners != nullptr &&
+        std::find(sets.begin(), sets.end(), node.partners) == sets.end())
+      sets.push_back(node.partners);
+  for (BitSet *set : sets) set_destroy(set);
+  close_directory(dirfd);
+  std::free(release_copy);
+}
 
 Context &default_context() {
   // Never destroyed: hosts may call the library from exit handlers.

@@ -65,6 +65,11 @@ struct Context : private OwnSettings {
   int &sense, &prflag;
   const char *&qxrelease;
 
+  // An engine session: a fatal condition (a part-of-speech letter no file
+  // has, a failed allocation) throws EngineAbort instead of ending the
+  // process.
+  bool engine = false;
+
   // Messages of the library are formatted here before display_message.
   char msgbuf[QX_WORDBUF] = {};
   // Messages collected by an engine session's display_message hook.
@@ -138,6 +143,12 @@ struct Context : private OwnSettings {
   TopNode cousintops[kCousinSlots] = {};
   bool cousins_done = false;
   std::array<uint16_t, kFilterBuckets> key_count = {};
+};
+
+// Thrown inside an engine call where the published interface ends the
+// process; the engine turns it into an error value.
+struct EngineAbort {
+  std::string message;
 };
 
 // The context of the running call: the current engine session's on a

@@ -3,4 +3,8 @@
 // are exported from libqx.so; everything else of the library is hidden.
 #pragma GCC visibility push(default)
 #include "qx.h"
+#include "qx_api.h"
+#ifdef __cplusplus
+#include "quorvex/quorvex.hpp"
+#endif
 #pragma GCC visibility pop

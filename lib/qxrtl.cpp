@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "qxassert.h"
 #include "qxinternal.h"
@@ -43,6 +44,8 @@ SearchResults qxresults = {};
 // not depend on where the tree was built.
 [[noreturn]] void qx_assert_fail(const char *file, int line, const char *cond) {
   const char *base = std::strrchr(file, '/');
+  if (qx::ctx().engine)
+    throw qx::EngineAbort{std::string("assertion failed: ") + cond};
   std::fprintf(stderr, "Assertion failed at %s line %d: %s\n",
                base ? base + 1 : file, line, cond);
   std::fflush(stderr);

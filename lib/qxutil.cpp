@@ -57,6 +57,7 @@ int do_init() {
 
 [[noreturn]] void die_with(const char *fmt, const char *s) {
   qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf, fmt, s ? s : "");
+  if (qx::ctx().engine) throw qx::EngineAbort{qx::ctx().msgbuf};
   std::exit(-1);
 }
 

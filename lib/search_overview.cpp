@@ -21,7 +21,7 @@ void start_form(const IndexEntry *idx) {
 }
 
 int &form_printed() {
-  static int spare = 0;  // stands in when the counter names no slot
+  thread_local int spare = 0;  // stands in when the counter names no slot
   int form = qx::ctx().qxresults.formcount;
   return form >= 0 && form < 5 ? qx::ctx().qxresults.formprinted[form] : spare;
 }
