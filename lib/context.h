@@ -75,7 +75,7 @@ struct Context : private OwnSettings {
   // Messages collected by an engine session's display_message hook.
   std::string messages;
 
-  // ---- Start-up (qxutil.cpp, morph_init.cpp) ----
+  // ---- Start-up (startup.cpp, morph_init.cpp) ----
   int init_done = 0, init_err = 0;
   int morph_done = 0, morph_err = 0;
   char *release_copy = nullptr;
@@ -95,7 +95,7 @@ struct Context : private OwnSettings {
   long bin_offset = 0;
   std::unique_ptr<MapCache, MapCacheDeleter> maps;
 
-  // ---- Strings (qxutil.cpp) ----
+  // ---- Strings (strings.cpp) ----
   const char *strstr_word = nullptr;
   const char *strstr_stringstart = nullptr;
   const char *strstr_stringcurrent = nullptr;
@@ -112,12 +112,12 @@ struct Context : private OwnSettings {
   bool colloc_finished = false;
   char prep_retval[QX_WORDBUF] = {};
 
-  // ---- Records (search_records.cpp) ----
+  // ---- Records (records.cpp) ----
   char dataline[QX_DATALINE] = {};
   IndexEntry *variant_slots[5] = {};
   int next_slot = 0;
 
-  // ---- Sense keys (qxutil_sense.cpp) ----
+  // ---- Sense keys (sensekeys.cpp) ----
   char qxstr_strings[5][QX_WORDBUF] = {};
   char sense_word[QX_WORDBUF] = {};
   char fmt_synset[QX_LINEBUF] = {};

@@ -6,6 +6,7 @@
 
 #include "engine.h"
 #include "qxinternal.h"
+#include "vocabulary.h"
 
 namespace qx::engine {
 
@@ -40,17 +41,8 @@ void split_definition(std::string_view defn, quorvex::Synset &out) {
 }
 
 quorvex::Pos pos_of_letter(const char *letter) {
-  switch (letter ? letter[0] : 'n') {
-    case 'v':
-      return quorvex::Pos::verb;
-    case 'a':
-    case 's':
-      return quorvex::Pos::adj;
-    case 'r':
-      return quorvex::Pos::adv;
-    default:
-      return quorvex::Pos::noun;
-  }
+  const int pos = qx::pos_of_letter(letter ? letter[0] : 'n');
+  return pos == 0 ? quorvex::Pos::noun : static_cast<quorvex::Pos>(pos);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // (each sense with the targets its pointers of one type lead to, followed
 // recursively down to a depth limit), and is_defined returns the mask of
 // search types that apply to a word. Both read only through the records of
-// search_records.cpp.
+// records.cpp.
 #include <cstdlib>
 #include <cstring>
 

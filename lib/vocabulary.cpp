@@ -1,7 +1,24 @@
 // The shared vocabulary of the library: pointer symbols per search type,
 // part-of-speech names and letters, adjective markers, lexicographer file
-// names, verb frame texts and the release string of the database.
-#include "qx.h"
+// names, verb frame texts and the release string of the database; and the
+// conversions between part-of-speech letters, names and pointer symbols.
+#include "vocabulary.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "qxinternal.h"
+
+namespace {
+
+[[noreturn]] void die_with(const char *fmt, const char *s) {
+  qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf, fmt, s ? s : "");
+  if (qx::ctx().engine) throw qx::EngineAbort{qx::ctx().msgbuf};
+  std::exit(-1);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -89,5 +106,35 @@ const char *const frametext[40] = {
 
 // Start-up may point this at a copy of QXDBVERSION.
 const char *qxrelease = "1.6";
+
+int getptrtype(const char *symbol) {
+  if (symbol == nullptr) return 0;
+  for (int i = 1; ptrtyp[i] != nullptr; ++i)
+    if (std::strcmp(symbol, ptrtyp[i]) == 0) return i;
+  return 0;
+}
+
+int getpos(const char *s) {
+  const int pos = qx::pos_of_letter(s ? s[0] : '\0');
+  if (pos == 0)
+    die_with("Quorvex library error: unknown part of speech %s\n", s);
+  return pos;
+}
+
+int getsstype(const char *s) {
+  const int type = qx::synset_type_of_letter(s ? s[0] : '\0');
+  if (type == 0) die_with("Quorvex library error: Unknown synset type %s\n", s);
+  return type;
+}
+
+int StrToPos(const char *s) {
+  if (s == nullptr) return -1;
+  const std::string_view str(s);
+  if (str == "noun") return NOUN;
+  if (str == "verb") return VERB;
+  if (str == "adj") return ADJ;
+  if (str == "adv") return ADV;
+  return -1;
+}
 
 }  // extern "C"

@@ -40,6 +40,11 @@ int (*display_message)(char *) = default_display_message;
 
 SearchResults qxresults = {};
 
+// Search state shared with hosts that call do_trace: the 0-based sense
+// being searched and whether its header has been written.
+int sense = 0;
+int prflag = 0;
+
 // The report names the source file without its directory, so messages do
 // not depend on where the tree was built.
 [[noreturn]] void qx_assert_fail(const char *file, int line, const char *cond) {
