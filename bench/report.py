@@ -5,6 +5,7 @@ directory: machine.txt, build.tsv, dbsize.tsv, verify.txt, inprocess.json
 Every ratio is computed from figures of the same run."""
 
 import json
+import os
 import statistics
 import sys
 from pathlib import Path
@@ -386,6 +387,38 @@ def section_memory(work, out):
         out.append("")
 
 
+def section_threads(m, out):
+    out.append("## Threads: one Database, many threads\n")
+    out.append("The engine (`quorvex::Database`) shared by 1, 2, 4 and 8 threads, each "
+               "cycling through the query list from its own starting point; lookups per "
+               "second over all threads (wall clock). `index_entry` is an exact index "
+               "lookup with an owned result; `senses` applies base forms and reads every "
+               "sense with the sense numbers of its words.\n")
+    for case, label in (("engine/index_entry", "`index_entry`"),
+                        ("engine/senses", "`senses`")):
+        rates = {}
+        for n in (1, 2, 4, 8):
+            entry = m.get(f"{case}/real_time/threads:{n}")
+            if entry:
+                rates[n] = entry[1].get("items_per_second", 0.0)
+        if 1 not in rates:
+            continue
+        out.append(f"{label}:\n")
+        out.append("| threads | lookups/s | × one thread |")
+        out.append("|---|---|---|")
+        for n, rate in sorted(rates.items()):
+            out.append(f"| {n} | {rate:,.0f} | {rate / rates[1]:.2f} |")
+        out.append("")
+        if case == "engine/index_entry" and 8 in rates:
+            ratio = rates[8] / rates[1]
+            cores = os.cpu_count() or 1
+            limit = "" if ratio >= 6 else (
+                f"the machine has {cores} cores" if cores < 8 else
+                "sessions share the page cache of the same maps; see the per-thread figures")
+            SUMMARY.append(("Lookups on 8 threads ≥ 6× one thread", f"{ratio:.2f}×",
+                            ratio >= 6, limit))
+
+
 def section_targets(out):
     out.append("## Targets\n")
     out.append("| target | measured | verdict |")
@@ -416,6 +449,7 @@ def main():
     section_whole(work, body)
     section_searches(m, body)
     section_memory(work, body)
+    section_threads(m, body)
     section_machine(info, context, out)
     section_targets(out)
     print("\n".join(out + body))
