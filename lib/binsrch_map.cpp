@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <string_view>
 
 #include "context.h"
+#include "map_guard.h"
 #include "qx.h"
 
 namespace qx {
@@ -55,8 +57,11 @@ using qx::compare_keys;
 // nothing in this process has edited a file since: the map is still right.
 // Otherwise the stream is checked again: descriptor, access mode, and the
 // file's device, inode, size and modification time against the map's.
-// A file shortened by another writer while it is open is outside what a
-// reader can be protected from.
+// A file shortened by another process under a map would end the reader
+// with SIGBUS; map_guard.cpp puts zero pages in the place of the lost ones
+// and every map is checked again before its next use. A map is also
+// checked at least once a second, so a file another process rewrote is
+// seen within about a second (docs/robustness.md).
 //
 // The probes of every search follow one tree: the first probe is always at
 // the middle of the file, and each comparison picks one of two next probe
@@ -93,6 +98,8 @@ struct Mapping {
   unsigned used = 0;         // for choosing the slot to reuse
   uint64_t *tree = nullptr;  // key prefixes, block after block
   std::size_t tree_nodes = 0;
+  unsigned faults = 0;  // map_faults() when the map was last checked
+  long checked = 0;     // coarse monotonic second of the last check
 };
 
 constexpr std::size_t kMappings = 16;  // the database has 11 sorted files
@@ -144,7 +151,10 @@ uint64_t *new_tree(std::size_t nodes) {
 }
 
 void unmap(Mapping &m) {
-  if (m.data != nullptr) munmap(const_cast<char *>(m.data), m.size);
+  if (m.data != nullptr) {
+    qx::unguard_map(m.data);
+    munmap(const_cast<char *>(m.data), m.size);
+  }
   if (m.tree != nullptr) munmap(m.tree, m.tree_nodes * sizeof(uint64_t));
   m = Mapping{};
 }
@@ -165,6 +175,10 @@ bool map_file(Mapping &m, int fd, const struct stat &st) {
   void *data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ,
                     MAP_SHARED, fd, 0);
   if (data == MAP_FAILED) return false;
+  if (!qx::guard_map(data, static_cast<std::size_t>(st.st_size))) {
+    munmap(data, static_cast<std::size_t>(st.st_size));
+    return false;  // no room to guard it: the stream stays on stdio
+  }
   m.data = static_cast<const char *>(data);
   m.size = static_cast<std::size_t>(st.st_size);
   m.dev = st.st_dev;
@@ -174,6 +188,13 @@ bool map_file(Mapping &m, int fd, const struct stat &st) {
   m.tree = m.tree_nodes != 0 ? new_tree(m.tree_nodes) : nullptr;
   if (m.tree == nullptr) m.tree_nodes = 0;  // searches work without it
   return true;
+}
+
+// A monotonic clock in whole seconds, cheap enough to read on every lookup.
+long coarse_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<long>(ts.tv_sec);
 }
 
 // Checks the stream and its file, maps the file when the slot holds no map
@@ -200,6 +221,8 @@ bool validate(Mapping &m, FILE *fp) {
   }
   m.fp = fp;
   m.edits = edit_count;
+  m.faults = qx::map_faults();
+  m.checked = coarse_seconds();
   const long end = static_cast<long>(m.size);
   m.marker =
       (end / kMarkerStep + 1 + (++cache().marker_count % 1024)) * kMarkerStep;
@@ -231,7 +254,13 @@ const Mapping *mapping_for(FILE *fp) {
     for (Mapping &m : mappings)
       if (m.fp == fp) slot = &m;
   }
+  // A map is checked against its file again after an edit in this
+  // process, after a fault in any map (a file was shortened), when the
+  // stream was moved, and at least once a second: a file rewritten by
+  // another process is seen within about a second.
   const bool valid = slot != nullptr && slot->edits == edit_count &&
+                     slot->faults == qx::map_faults() &&
+                     coarse_seconds() - slot->checked < 1 &&
                      std::ftell(fp) == slot->marker;
   if (!valid) {
     if (slot == nullptr) slot = &slot_to_reuse();

@@ -125,6 +125,7 @@ struct Context : private OwnSettings {
   // ---- Structured search (search_struct.cpp) ----
   char senseword[QX_WORDBUF] = {};
   long descents_left = 0;
+  long records_left = 0;
   int trace_nesting = 0;
 
   // ---- Text searches (search_trace.cpp, search_format.cpp, dispatch) ----

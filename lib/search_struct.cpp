@@ -20,6 +20,11 @@ constexpr int kMaxForms = 5;   // slots of qxresults' per-variant arrays
 // may descend into this many targets; past that it reads each remaining
 // target without following it, and says so once.
 constexpr long kMaxDescents = 1L << 14;
+// Nor do descents alone bound the records: each descent reads every target
+// of its synset (a synset with 64 hypernyms that each lead back to it reads
+// 64 records per descent). One outermost call creates at most this many
+// records; past that it reads no further targets.
+constexpr long kMaxRecords = 1L << 16;
 
 char *copy_string(const char *s) {
   std::size_t n = std::strlen(s) + 1;
@@ -112,8 +117,10 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
   if (!synptr) return nullptr;
   struct Nesting {  // the outermost call starts the descent budget
     Nesting() {
-      if (qx::ctx().trace_nesting++ == 0)
+      if (qx::ctx().trace_nesting++ == 0) {
         qx::ctx().descents_left = kMaxDescents;
+        qx::ctx().records_left = kMaxRecords;
+      }
     }
     ~Nesting() { --qx::ctx().trace_nesting; }
   } nesting;
@@ -123,6 +130,13 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
   for (int i = 0; i < synptr->numptrs; ++i) {
     if (synptr->ptrtyp[i] != ptrtyp) continue;
     if (synptr->pfrm[i] != 0 && synptr->pfrm[i] != synptr->matchword) continue;
+    if (qx::ctx().records_left <= 0) break;
+    if (--qx::ctx().records_left == 0 && qx::ctx().descents_left > 0) {
+      qx::ctx().descents_left = -1;  // no further descent either
+      qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
+                 "Quorvex library error: Trace too large, cut at\n   %s\n",
+                 synptr->wordcount > 0 ? synptr->words[0] : "");
+    }
     Synset *target = read_synset(synptr->ppos[i], synptr->ptroff[i], "");
     if (!target) continue;
     target->resulttype = ptrtyp;
