@@ -130,6 +130,7 @@ struct Context : private OwnSettings {
 
   // ---- Text searches (search_trace.cpp, search_format.cpp, dispatch) ----
   std::size_t lastholomero = 0;
+  long calls_after_overflow = 0;
   long inherit_calls_left = 0;
   int inherit_nesting = 0;
   int adj_marker = 0;

@@ -62,6 +62,7 @@ bool result_overflowed() { return qx::ctx().overflag != 0; }
 void result_reset() {
   set_length(0);
   qx::ctx().overflag = 0;
+  qx::ctx().calls_after_overflow = 0;
 }
 
 void result_clear() { set_length(0); }

@@ -4,6 +4,7 @@
 // antonyms; and the small public entries do_trace and in_qx.
 #include <cstdio>
 
+#include "qxinternal.h"
 #include "search_text.h"
 
 namespace {
@@ -24,15 +25,39 @@ bool applies(const Synset *s, int i) {
   return s->pfrm[i] == 0 || s->pfrm[i] == s->matchword;
 }
 
-// A trace ends when the host interrupted the search, or when the result is
-// full: every later line would be dropped, so going deeper only costs time.
+// Once the result is full every later line is dropped, but a trace goes on
+// as before: it still calls the event hook, follows pointers and reports
+// cycles, so that a host sees the same calls and messages whether or not
+// the text fitted. What bounds the work then is this budget of trace calls
+// after the overflow (the text no longer grows to bound it); past it the
+// traces stop and say so once.
+constexpr long kMaxCallsAfterOverflow = 1L << 10;
+
+// A trace ends when the host interrupted the search, or when the budget
+// after an overflow is spent.
 bool stop_tracing(const Synset *s) {
-  return qx::ctx().abortsearch || qx::result_overflowed() || s == nullptr;
+  if (qx::ctx().abortsearch || s == nullptr) return true;
+  if (!qx::result_overflowed()) return false;
+  qx::Context &c = qx::ctx();
+  if (c.calls_after_overflow < kMaxCallsAfterOverflow) {
+    ++c.calls_after_overflow;
+    return false;
+  }
+  if (c.calls_after_overflow++ == kMaxCallsAfterOverflow)
+    qx::report(c.msgbuf, sizeof c.msgbuf,
+               "Quorvex library error: Trace too large, cut at\n   %s\n",
+               s->wordcount > 0 ? s->words[0] : "");
+  return true;
 }
+
+// Whether lines are still written. Once the result is full every append
+// would be dropped, so the traces skip formatting (the cheap path) but keep
+// every other step: hook calls, pointer reads, cycle reports, prflag.
+bool writing() { return !qx::result_overflowed(); }
 
 void header_once(Synset *s) {
   if (qx::ctx().prflag == 0) {
-    printsns(s, qx::ctx().sense + 1);
+    if (writing()) printsns(s, qx::ctx().sense + 1);
     qx::ctx().prflag = 1;
   }
 }
@@ -77,14 +102,16 @@ const char *trace_head(char *buf, std::size_t size, const Synset *s, int i,
 // target: that word with its sense number, then the whole synset.
 void trace_word_target(const char *head, Synset *target, int wordnum, int type,
                        int pos) {
-  char tail[48];
-  std::snprintf(tail, sizeof tail, " (Sense %d)\n",
-                getsearchsense(target, wordnum));
-  printsynset(head, target, tail, 0, wordnum, 0, 1);
+  if (writing()) {
+    char tail[48];
+    std::snprintf(tail, sizeof tail, " (Sense %d)\n",
+                  getsearchsense(target, wordnum));
+    printsynset(head, target, tail, 0, wordnum, 0, 1);
+  }
   bool adverb_pertainym = type == PERTAINPTR && pos == ADV;
   int antflag = 1;
   if (adverb_pertainym) antflag = getsstype(target->pos) != SATELLITE;
-  printsynset("      =>", target, "\n", 1, 0, antflag, 1);
+  if (writing()) printsynset("      =>", target, "\n", 1, 0, antflag, 1);
   if (!adverb_pertainym) traceptrs(target, HYPERNYMPTR, getpos(target->pos), 0);
 }
 
@@ -109,7 +136,7 @@ void traceptrs(Synset *synptr, int ptrtyp, int pos, int depth) {
     Synset *target = read_target(synptr, i);
     if (target == nullptr) continue;
     header_once(synptr);
-    printspaces(1, depth + extra);
+    if (writing()) printspaces(1, depth + extra);
     char headbuf[64];
     const char *head =
         trace_head(headbuf, sizeof headbuf, synptr, i, ptrtyp, pos);
@@ -118,7 +145,7 @@ void traceptrs(Synset *synptr, int ptrtyp, int pos, int depth) {
                    wordnum > 0 && wordnum <= target->wordcount;
     if (to_word)
       trace_word_target(head, target, wordnum, ptrtyp, pos);
-    else
+    else if (writing())
       printsynset(head, target, "\n", 1, 0, 1, 1);
     if (holo_mero(ptrtyp)) qx::ctx().lastholomero = qx::result_length();
     if (depth != 0) {
@@ -137,8 +164,10 @@ void tracecoords(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
     Synset *target = read_target(synptr, i);
     if (target == nullptr) continue;
     header_once(synptr);
-    printspaces(2, depth);
-    printsynset("-> ", target, "\n", 1, 0, 0, 1);
+    if (writing()) {
+      printspaces(2, depth);
+      printsynset("-> ", target, "\n", 1, 0, 0, 1);
+    }
     int targetpos = getpos(target->pos);
     traceptrs(target, ptrtyp, targetpos, depth);
     if (depth != 0) {
@@ -164,8 +193,10 @@ void traceinherit(Synset *synptr, int ptrbase, int /*pos*/, int depth) {
     Synset *target = read_target(synptr, i);
     if (target == nullptr) continue;
     header_once(synptr);
-    printspaces(3, depth);
-    printsynset("=> ", target, "\n", 1, 0, 0, 1);
+    if (writing()) {
+      printspaces(3, depth);
+      printsynset("=> ", target, "\n", 1, 0, 0, 1);
+    }
     traceptrs(target, ptrbase, NOUN, depth);
     traceptrs(target, ptrbase + 1, NOUN, depth);
     traceptrs(target, ptrbase + 2, NOUN, depth);
@@ -238,6 +269,7 @@ void traceadjant(Synset *synptr) {
 
 char *do_trace(Synset *synptr, int ptrtyp, int pos, int depth) {
   qx::result_clear();
+  qx::ctx().calls_after_overflow = 0;
   traceptrs(synptr, ptrtyp, pos, depth);
   return qx::result_text();
 }
