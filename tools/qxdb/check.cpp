@@ -434,7 +434,7 @@ int cmd_check(const Args &all) {
   Diagnostics diag;
   Database db = read_database(a.dir, a.release15, diag);
   Checker(db, diag).run();
-  inflection_round_trip(a.dir, source, diag);
+  inflection_round_trip(a.dir, source, a.release15, diag);
   diag.print();
   if (diag.failed()) {
     std::fprintf(stderr, "qxdb: %d problem%s in %s\n", diag.errors(),

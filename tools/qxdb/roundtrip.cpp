@@ -50,7 +50,8 @@ std::vector<FormOfLemma> listed_forms(const std::string &dir, Lexicon &names) {
 }  // namespace
 
 long inflection_round_trip(const std::string &dict_dir,
-                           const std::string &src_dir, Diagnostics &diag) {
+                           const std::string &src_dir, bool release15,
+                           Diagnostics &diag) {
   Lexicon lex;
   std::vector<FormOfLemma> forms;
   if (!src_dir.empty()) {
@@ -60,7 +61,10 @@ long inflection_round_trip(const std::string &dict_dir,
     forms = listed_forms(dict_dir, lex);
   }
   setenv("QXSEARCHDIR", dict_dir.c_str(), 1);
+  const char *saved_release = qxrelease;
+  qxrelease = release15 ? "1.5" : "1.6";
   if (re_qxinit() != 0) {
+    qxrelease = saved_release;
     diag.error(dict_dir, 0,
                "the library cannot open the database; no inflection round "
                "trip");
@@ -76,6 +80,7 @@ long inflection_round_trip(const std::string &dict_dir,
                            kPosName[f.pos], f.form.c_str(), f.lemma.c_str(),
                            gave.empty() ? "nothing" : gave.c_str()));
   }
+  qxrelease = saved_release;
   return static_cast<long>(forms.size());
 }
 

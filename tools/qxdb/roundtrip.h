@@ -16,7 +16,8 @@ namespace qxdb {
 // in the database's exception files, reported at their lines there.
 // Returns the number of forms tried.
 long inflection_round_trip(const std::string &dict_dir,
-                           const std::string &src_dir, Diagnostics &diag);
+                           const std::string &src_dir, bool release15,
+                           Diagnostics &diag);
 
 }  // namespace qxdb
 
