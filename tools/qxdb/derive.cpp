@@ -76,10 +76,17 @@ bool single_word(const std::string &s) {
 
 }  // namespace
 
-Derivation derive_inflections(Lexicon &lex, Diagnostics &diag) {
+Derivation derive_inflections(Lexicon &lex, Diagnostics &diag,
+                              bool keep_forms) {
   Derivation out;
-  std::array<std::map<std::string, LemmaInfo>, 5> lemmas;
+  std::array<std::unordered_map<std::string, LemmaInfo>, 5> lemmas;
   MorphModel model;
+  std::array<size_t, 5> words{};
+  for (const SrcSynset &s : lex.synsets) words[s.pos] += s.words.size();
+  for (int p = 1; p <= 4; ++p) {
+    lemmas[p].reserve(words[p]);
+    model.defined[p].reserve(words[p]);
+  }
 
   for (const SrcSynset &s : lex.synsets) {
     auto &table = lemmas[s.pos];
@@ -131,25 +138,37 @@ Derivation derive_inflections(Lexicon &lex, Diagnostics &diag) {
         // that lists none has its lemma as past (cut, put, set).
         if (p == kVerb) sl.past = true;
         irregular[b].push_back(hand[i].form);
-        out.forms.push_back(FormOfLemma{hand[i].form, b, p, hand[i].loc});
+        if (keep_forms)
+          out.forms.push_back(FormOfLemma{hand[i].form, b, p, hand[i].loc});
       }
     }
 
     // form -> lemmas deriving it, in lemma order
-    std::map<std::string, std::vector<const std::string *>> wanted;
-    for (const auto &[lemma, info] : lemmas[p]) {
+    std::unordered_map<std::string, std::vector<const std::string *>> wanted;
+    // Hash tables for speed, walked in sorted order for a deterministic
+    // result.
+    std::vector<const std::string *> order;
+    for (const auto &kv : lemmas[p]) order.push_back(&kv.first);
+    std::sort(
+        order.begin(), order.end(),
+        [](const std::string *a, const std::string *b) { return *a < *b; });
+    for (const std::string *lp : order) {
+      const std::string &lemma = *lp;  // the key, so &lemma is stable
+      const LemmaInfo &info = lemmas[p].at(lemma);
       if (!info.common) continue;  // names have no regular forms
       // A collocation takes the irregular forms of its head word
       // (got_up from got) and leaves the slots they fill.
-      auto [b, e] = head_span(lemma, p);
-      std::string head = lemma.substr(b, e - b);
       Slots skip = slot_of(slots, lemma);
       std::vector<std::string> forms;
-      if (head != lemma && p <= kVerb) {
+      if (!single_word(lemma) && p <= kVerb) {
+        auto [b, e] = head_span(lemma, p);
+        std::string head = lemma.substr(b, e - b);
         Slots hs = slot_of(slots, head);
         for (bool Slots::*m : kSlotMembers) skip.*m = skip.*m || hs.*m;
-        for (const std::string &h : irregular[head])
-          forms.push_back(lemma.substr(0, b) + h + lemma.substr(e));
+        auto ir = irregular.find(head);
+        if (head != lemma && ir != irregular.end())
+          for (const std::string &h : ir->second)
+            forms.push_back(lemma.substr(0, b) + h + lemma.substr(e));
       }
       for (std::string &f : regular_forms(lemma, p, info.flags, skip))
         forms.push_back(std::move(f));
@@ -163,14 +182,21 @@ Derivation derive_inflections(Lexicon &lex, Diagnostics &diag) {
         auto &v = wanted[f];
         if (std::find(v.begin(), v.end(), &lemma) == v.end())
           v.push_back(&lemma);
-        out.forms.push_back(FormOfLemma{f, lemma, p, info.loc});
+        if (keep_forms) out.forms.push_back(FormOfLemma{f, lemma, p, info.loc});
       }
     }
 
     // Single words first: a collocation is reduced word by word through
     // the lines of its single words.
+    std::vector<const std::string *> forms_in_order;
+    for (const auto &kv : wanted) forms_in_order.push_back(&kv.first);
+    std::sort(
+        forms_in_order.begin(), forms_in_order.end(),
+        [](const std::string *a, const std::string *b) { return *a < *b; });
     for (int pass = 0; pass < 2; ++pass)
-      for (const auto &[form, ls] : wanted) {
+      for (const std::string *fp : forms_in_order) {
+        const std::string &form = *fp;
+        const std::vector<const std::string *> &ls = wanted.at(form);
         if (single_word(form) != (pass == 0)) continue;
         if (auto h = hand_at.find(form); h != hand_at.end()) {
           std::vector<std::string> &bases = hand[h->second].bases;

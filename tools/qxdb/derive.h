@@ -31,8 +31,11 @@ struct Derivation {
 // line the library needs; hand-written lines keep their bases, in their
 // order, and get a missing lemma appended. Errors in forms: fields
 // (unknown flags, words not in the synset, conflicting statements) go to
-// diag. Deterministic: the result depends on the source only.
-Derivation derive_inflections(Lexicon &lex, Diagnostics &diag);
+// diag. Deterministic: the result depends on the source only. forms is
+// filled only with keep_forms (the round trip and lint want it, the build
+// does not).
+Derivation derive_inflections(Lexicon &lex, Diagnostics &diag,
+                              bool keep_forms = true);
 
 }  // namespace qxdb
 

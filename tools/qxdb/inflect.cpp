@@ -134,6 +134,8 @@ bool plain_lemma(std::string_view lemma) {
 }  // namespace
 
 std::pair<size_t, size_t> head_span(std::string_view lemma, int pos) {
+  if (lemma.find_first_of("_-") == std::string_view::npos)
+    return {0, lemma.size()};
   if (pos == 2) return {0, std::min(lemma.find('_'), lemma.size())};
   std::vector<std::pair<size_t, size_t>> words;
   size_t start = 0;

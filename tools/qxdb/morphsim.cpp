@@ -40,7 +40,7 @@ std::string wordbase(const std::string &w, int rule) {
 int count_words(std::string_view s) {
   int n = 1;
   for (size_t i = 0; i < s.size();) {
-    auto sep = [](char c) { return c == '-' || c == ' ' || c == '_'; };
+    auto sep = [](char c) { return c == ' ' || c == '_'; };
     if (sep(s[i])) {
       ++n;
       while (i < s.size() && sep(s[i])) ++i;
@@ -82,8 +82,12 @@ std::optional<std::string> MorphModel::morphword(const std::string &word,
       return std::nullopt;
     }
   }
+  std::string base;
   for (int r = kFirst[pos]; r < kFirst[pos] + kCount[pos]; ++r) {
-    std::string base = wordbase(work, r);
+    const Rule &rule = kRules[r];
+    if (!strend(work, rule.ending)) continue;  // wordbase leaves it as it is
+    base.assign(work, 0, work.size() - rule.ending.size());
+    base += rule.replacement;
     if (base != work && is_defined(base, pos)) return base + ending;
   }
   return std::nullopt;
@@ -128,10 +132,13 @@ std::vector<std::string> MorphModel::morphstr(const std::string &orig,
                   : (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a')
                                            : c);
   }
-  int words = count_words(str);  // '_' and blanks, as cntwords(str, '_')
+  int words = count_words(str);  // as cntwords(str, '_'): '_' and blanks
   if (const auto *b = exc(str, pos); b && b->front() != str) return *b;
-  if (pos != 2)
+  if (pos != 2) {
     if (auto b = morphword(str, pos); b && *b != str) return {*b};
+    // One word: the word-by-word pass would ask morphword again.
+    if (words == 1 && str.find('-') == std::string::npos) return {};
+  }
   if (pos == 2 && words > 1) {
     size_t at = 0;
     for (int w = 2; w <= words; ++w) {
