@@ -1,6 +1,5 @@
 // `qxdb build`: compiles a lexicon source directory into a database
 // directory, or lists every error of the source and writes nothing.
-#include <chrono>
 #include <cstdio>
 
 #include "commands.h"
@@ -62,11 +61,8 @@ int cmd_build(const Args &args) {
 
   Diagnostics diag;
   Lexicon lex = parse_source(src, diag);
-  auto t0 = std::chrono::steady_clock::now();
-  derive_inflections(lex, diag, false);
-  fprintf(stderr, "derive %.3f\n",
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0)
-              .count());  // adds the exception lines needed
+  derive_inflections(lex, diag, false);  // adds the exception lines needed
+ // adds the exception lines needed
 
   Compiled db = compile(lex, release, diag);
   diag.print();
