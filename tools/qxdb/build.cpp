@@ -62,7 +62,6 @@ int cmd_build(const Args &args) {
   Diagnostics diag;
   Lexicon lex = parse_source(src, diag);
   derive_inflections(lex, diag, false);  // adds the exception lines needed
- // adds the exception lines needed
 
   Compiled db = compile(lex, release, diag);
   diag.print();
