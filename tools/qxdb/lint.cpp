@@ -61,12 +61,12 @@ constexpr const char *kOpposites[][2] = {
 };
 
 // Lower-case alphabetic tokens of the definition part of a gloss (before
-// the first example).
+// the first quoted example).
 std::vector<std::string> gloss_words(const std::string &gloss) {
   std::vector<std::string> out;
   std::string cur;
   for (char c : gloss) {
-    if (c == ';' || c == '"') break;
+    if (c == '"') break;
     char l = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     if ((l >= 'a' && l <= 'z') || l == '-' || l == '\'') {
       cur.push_back(l);
@@ -87,12 +87,25 @@ std::string definition(const std::string &gloss) {
 
 bool content(const std::string &w) { return !kFunctionWords.count(w); }
 
-// A crude stem so that "waters" and "water" count as one content word.
+// A crude stem so that "waters" and "water", "slowly" and "slow" count as
+// one content word.
 std::string stem(const std::string &w) {
+  if (w.size() > 5 && w.ends_with("ily"))
+    return w.substr(0, w.size() - 3) + "y";
+  if (w.size() > 5 && w.ends_with("ly")) return w.substr(0, w.size() - 2);
   if (w.size() > 4 && w.ends_with("ies")) return w.substr(0, w.size() - 3);
   if (w.size() > 3 && w.ends_with("s") && !w.ends_with("ss"))
     return w.substr(0, w.size() - 1);
   return w;
+}
+
+// Whether p is q with a negative prefix (unwilling, inexact, dislike).
+bool negation(const std::string &p, const std::string &q) {
+  for (std::string_view pre : {"un", "in", "im", "il", "ir", "dis", "non"})
+    if (p.size() == pre.size() + q.size() && p.starts_with(pre) &&
+        p.ends_with(q))
+      return true;
+  return false;
 }
 
 class Linter {
@@ -219,6 +232,9 @@ void Linter::antonyms() {
       continue;  // the pair was judged from its other end
     int pos = syn(a.a).pos;
     bool unrelated = false;
+    // Words that differ by a negative prefix (tie, untie) need no proof.
+    std::string fa = fold(aw), fb = fold(bw);
+    if (negation(fa, fb) || negation(fb, fa)) continue;
     if (pos == kNoun || pos == kVerb) {
       if (hyper_[a.a].empty() || hyper_[a.b].empty()) continue;
       std::set<int> x = ancestors(a.a, kNearAncestor),
@@ -227,18 +243,23 @@ void Linter::antonyms() {
                                [&](int s) { return y.count(s) > 0; });
     } else {
       // No hierarchy: the two definitions must have something in common,
-      // a content word or one naming the other's word.
+      // a content word, or one naming a word of the other synset.
       auto words = [&](int s) {
         std::set<std::string> w;
         for (const std::string &t : gloss_words(syn(s).gloss))
           if (content(t)) w.insert(stem(t));
         return w;
       };
+      auto names = [&](const std::set<std::string> &g, int s) {
+        for (const SrcWord &w : syn(s).words)
+          if (g.count(stem(fold(w.lemma)))) return true;
+        return false;
+      };
       std::set<std::string> x = words(a.a), y = words(a.b);
       bool shared =
           std::any_of(x.begin(), x.end(),
                       [&](const std::string &s) { return y.count(s) > 0; }) ||
-          x.count(stem(fold(bw))) || y.count(stem(fold(aw)));
+          names(x, a.b) || names(y, a.a);
       unrelated = !shared;
     }
     if (unrelated)
