@@ -3,11 +3,14 @@
 // library's own base-form search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
 #include "inflect.h"
+#include "qx.h"
 #include "qxdb/qxdb_run.h"
 
 namespace {
@@ -196,6 +199,35 @@ TEST_F(BuildForms, ConflictingAndUnknownStatementsAreBuildErrors) {
         "verb.change:14: unknown forms flag 'sideways'"})
     EXPECT_NE(r.err.find(m), std::string::npos) << m << "\n" << r.err;
   EXPECT_FALSE(std::filesystem::exists(tmp.file("out")));
+}
+
+// The bundled database: the commonest derived forms reduce, and the whole
+// round trip passes. Skipped when the database has not been built.
+TEST(BundledInflections, CommonFormsReduceToTheirLemmas) {
+  const std::string dict = QX_BINARY_DIR "/dict";
+  if (!std::filesystem::exists(dict + "/noun.exc"))
+    GTEST_SKIP() << "the bundled database is not built";
+  qxdbtest::Run r =
+      run_qxdb({"check", dict, "--source", QX_SOURCE_DIR "/lexicon"});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  ASSERT_EQ(qxtest::open_db(dict), 0);
+  const struct {
+    const char *form, *lemma;
+    int pos;
+  } forms[] = {
+      {"cities", "city", NOUN},         {"libraries", "library", NOUN},
+      {"knives", "knife", NOUN},        {"modified", "modify", VERB},
+      {"identified", "identify", VERB}, {"stopped", "stop", VERB},
+      {"bigger", "big", ADJ},           {"happier", "happy", ADJ},
+  };
+  for (const auto &f : forms) {
+    std::vector<std::string> got;
+    for (const char *b = morphstr(f.form, f.pos); b;
+         b = morphstr(nullptr, f.pos))
+      got.emplace_back(b);
+    EXPECT_NE(std::find(got.begin(), got.end(), f.lemma), got.end()) << f.form;
+  }
 }
 
 }  // namespace
