@@ -55,10 +55,17 @@ TEST(Inflect, RegularFormsByTheSpellingRules) {
       {"mother-in-law", 1, "", {"mothers-in-law"}},
       {"ice_cream", 1, "", {"ice_creams"}},  // last word
       {"modify", 2, "", {"modifies", "modified", "modifying"}},
-      {"play", 2, "", {"plays", "played", "playing"}},      // vowel + y
-      {"stop", 2, "", {"stops", "stopped", "stopping"}},    // CVC doubles
-      {"visit", 2, "", {"visits", "visited", "visiting"}},  // two syllables
-      {"refer", 2, "double", {"refers", "referred", "referring"}},
+      {"play", 2, "", {"plays", "played", "playing"}},        // vowel + y
+      {"stop", 2, "", {"stops", "stopped", "stopping"}},      // CVC doubles
+      {"visit", 2, "", {"visits", "visited", "visiting"}},    // two syllables
+      {"refer", 2, "", {"refers", "referred", "referring"}},  // stress-final
+      {"offer", 2, "", {"offers", "offered", "offering"}},
+      {"omit", 2, "", {"omits", "omitted", "omitting"}},
+      {"limit", 2, "", {"limits", "limited", "limiting"}},
+      {"occur", 2, "", {"occurs", "occurred", "occurring"}},
+      {"control", 2, "", {"controls", "controlled", "controlling"}},
+      {"transfer", 2, "single", {"transfers", "transfered", "transfering"}},
+      {"edit", 2, "double", {"edits", "editted", "editting"}},  // stated
       {"travel",
        2,
        "both",

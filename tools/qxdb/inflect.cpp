@@ -53,6 +53,19 @@ bool cvc(std::string_view w) {
   return n == 2 || !v[n - 3];
 }
 
+// Longer words whose last syllable is stressed, known by their ending:
+// refer, transfer (not offer, suffer), occur, omit, commit, admit (not
+// limit, vomit), compel, control, regret, forbid.
+bool stress_final(std::string_view w) {
+  size_t n = w.size();
+  if (n < 4) return false;
+  char before = w[n - 4];  // the word's first letter when n is 4 (omit, emit)
+  if (ends(w, "fer")) return before != 'f';
+  if (ends(w, "mit")) return n == 4 || !vowel(before) || before == 'e';
+  return ends(w, "cur") || ends(w, "pel") || ends(w, "trol") ||
+         ends(w, "gret") || ends(w, "bid");
+}
+
 bool doubles(std::string_view w, const FormFlags &f) {
   switch (f.doubling) {
     case FormFlags::kDouble:
@@ -61,7 +74,7 @@ bool doubles(std::string_view w, const FormFlags &f) {
     case FormFlags::kSingle:
       return false;
     default:
-      return cvc(w);
+      return cvc(w) || (syllables(w) > 1 && stress_final(w));
   }
 }
 
