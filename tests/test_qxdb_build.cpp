@@ -126,8 +126,9 @@ TEST_F(BuildSmall, SenseKeysOfHeadsAndSatellites) {
 }
 
 TEST_F(BuildSmall, ExceptionCousinAndExampleFiles) {
-  EXPECT_EQ(files["noun.exc"], "beasties beast\ndogs dog\n");
-  EXPECT_EQ(files["verb.exc"], "");
+  // Hand-written lines, then the derived ones the library needs.
+  EXPECT_EQ(files["noun.exc"], "beasties beast\ndogs dog\nentities entity\n");
+  EXPECT_EQ(files["verb.exc"], "ran run\nrunning run\n");
   EXPECT_EQ(files["cousin.tps"], "00000314 00000226\n");
   // Written as dog2 dog1; keyed by the smaller offset.
   EXPECT_EQ(files["cousin.exc"], "00000524 00000616\n");

@@ -145,7 +145,7 @@ TEST(QxdbStats, CountsTheSmallDatabase) {
            "0\n",
            "senses_with_examples            0          2          0          "
            "0\n",
-           "exceptions                      2          0          0          "
+           "exceptions                      3          2          0          "
            "0\n",
            "pointers @                      4          0          0          "
            "0\n",

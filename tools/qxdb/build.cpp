@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "compile.h"
+#include "derive.h"
 #include "source.h"
 #include "write.h"
 
@@ -60,6 +61,7 @@ int cmd_build(const Args &args) {
 
   Diagnostics diag;
   Lexicon lex = parse_source(src, diag);
+  derive_inflections(lex, diag, false);  // adds the exception lines needed
 
   Compiled db = compile(lex, release, diag);
   diag.print();

@@ -9,12 +9,13 @@
 
 #include "commands.h"
 #include "qx.h"
+#include "roundtrip.h"
 
 namespace qxdb {
 namespace {
 
 constexpr const char *kCheckHelp =
-    "usage: qxdb check DICT_DIR [--release 1.6|1.5]\n"
+    "usage: qxdb check DICT_DIR [--release 1.6|1.5] [--source SRC_DIR]\n"
     "\n"
     "Reads the database in DICT_DIR with the library's own readers and "
     "reports\n"
@@ -25,8 +26,14 @@ constexpr const char *kCheckHelp =
     "reverse pointers, sense keys that do not match their synset, verb\n"
     "examples that do not resolve, cousin offsets that are no noun synsets,\n"
     "and lines too long for the readers. Exit 1 when there is one.\n"
+    "Then the inflection round trip: every form must reduce to its lemma\n"
+    "through the library's morphstr.\n"
     "\n"
-    "  --release 1.6|1.5  the release of the database (default 1.6)\n";
+    "  --release 1.6|1.5  the release of the database (default 1.6)\n"
+    "  --source SRC_DIR   the source the database was built from: the round\n"
+    "                     trip covers every form qxdb build derives from it\n"
+    "                     and reports failures at the lemma's source line;\n"
+    "                     without it, the forms of the exception files\n";
 
 constexpr size_t kDataLine = QX_DATALINE - 1;
 
@@ -408,7 +415,18 @@ void Checker::run() {
   sense_key_round_trip();
 }
 
-int cmd_check(const Args &args) {
+int cmd_check(const Args &all) {
+  Args args;
+  std::string source;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != "--source") {
+      args.push_back(all[i]);
+    } else if (i + 1 < all.size()) {
+      source = all[++i];
+    } else {
+      return usage_error("check", "--source needs a value");
+    }
+  }
   DbArgs a;
   if (int status = parse_db_args("check", args, kCheckHelp, false, a);
       status >= 0)
@@ -416,6 +434,7 @@ int cmd_check(const Args &args) {
   Diagnostics diag;
   Database db = read_database(a.dir, a.release15, diag);
   Checker(db, diag).run();
+  inflection_round_trip(a.dir, source, a.release15, diag);
   diag.print();
   if (diag.failed()) {
     std::fprintf(stderr, "qxdb: %d problem%s in %s\n", diag.errors(),

@@ -1,4 +1,4 @@
-// The four commands of qxdb, each taking the arguments after its name and
+// The commands of qxdb, each taking the arguments after its name and
 // returning the exit status: 0 success, 1 bad input, 2 bad usage.
 #ifndef QXDB_COMMANDS_H
 #define QXDB_COMMANDS_H
@@ -14,6 +14,8 @@ int cmd_build(const Args &args);
 int cmd_check(const Args &args);
 int cmd_synth(const Args &args);
 int cmd_stats(const Args &args);
+int cmd_lint(const Args &args);
+int cmd_coverage(const Args &args);
 
 // Prints "qxdb: message; see 'qxdb COMMAND --help'" and returns 2.
 int usage_error(const std::string &command, const std::string &message);

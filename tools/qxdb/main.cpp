@@ -1,6 +1,7 @@
 // qxdb: compiles lexicon sources into Quorvex databases, checks databases,
-// writes synthetic sources and prints statistics. This file dispatches the
-// command line to the commands (build.cpp, check.cpp, synth.cpp, stats.cpp)
+// writes synthetic sources, prints statistics, lints sources and measures
+// coverage. This file dispatches the command line to the commands (build.cpp,
+// check.cpp, synth.cpp, stats.cpp, lint_cmd.cpp, coverage.cpp)
 // and reads the arguments of those that take a database directory.
 #include <cstdio>
 #include <cstring>
@@ -15,12 +16,18 @@ constexpr const char *kHelp =
     "Commands:\n"
     "  build SRC_DIR -o DICT_DIR [--release 1.6|1.5]\n"
     "                compile a lexicon source directory into a database\n"
-    "  check DICT_DIR [--release 1.6|1.5]\n"
-    "                report every inconsistency of a database\n"
+    "  check DICT_DIR [--release 1.6|1.5] [--source SRC_DIR]\n"
+    "                report every inconsistency of a database, and every\n"
+    "                inflected form that does not reduce to its lemma\n"
     "  synth -o SRC_DIR [--synsets N] [--seed S] [--cycles]\n"
     "                write a synthetic lexicon source of realistic shape\n"
     "  stats DICT_DIR [--json]\n"
     "                print counts and sizes of a database\n"
+    "  lint SRC_DIR [--wordlist FILE] [--common FILE] [--strict]\n"
+    "                print what a reviewer of a source would want to see\n"
+    "  coverage DICT_DIR (--wordlist FILE | --text FILE)... [--missing]\n"
+    "                measure how many words of lists or texts a database\n"
+    "                finds through the library's base-form search\n"
     "\n"
     "'qxdb COMMAND --help' describes one command. Exit status: 0 success,\n"
     "1 bad input (every problem is listed as qxdb: FILE:LINE: message),\n"
@@ -80,5 +87,7 @@ int main(int argc, char **argv) {
   if (command == "check") return qxdb::cmd_check(args);
   if (command == "synth") return qxdb::cmd_synth(args);
   if (command == "stats") return qxdb::cmd_stats(args);
+  if (command == "lint") return qxdb::cmd_lint(args);
+  if (command == "coverage") return qxdb::cmd_coverage(args);
   return qxdb::usage_error("", "unknown command '" + command + "'");
 }

@@ -336,6 +336,14 @@ void FileParser::field(std::string_view text) {
     cur_.examples.push_back(SrcExample{qual, squeeze_blanks(value), here()});
     return;
   }
+  if (key == "forms") {
+    SrcForms f{qual, {}, here()};
+    for (std::string_view flag : split(value, ','))
+      if (!flag.empty()) f.flags.emplace_back(flag);
+    if (f.flags.empty()) err("forms: field without a flag");
+    cur_.forms.push_back(std::move(f));
+    return;
+  }
   if (!qual.empty()) {
     err(strf("field '%.*s' takes no word before its ':'",
              static_cast<int>(key.size()), key.data()));

@@ -89,6 +89,14 @@ struct SrcExample {
   Loc loc;
 };
 
+// A forms: field: flags about the inflected forms of one word, or of every
+// word of the synset when word is empty (docs/lexicon-format.md).
+struct SrcForms {
+  std::string word;
+  std::vector<std::string> flags;
+  Loc loc;
+};
+
 struct SrcSynset {
   std::string name;
   bool satellite = false;
@@ -101,6 +109,7 @@ struct SrcSynset {
   std::vector<SrcRelation> relations;
   std::vector<SrcFrame> frames;
   std::vector<SrcExample> examples;
+  std::vector<SrcForms> forms;
 };
 
 struct SrcException {
