@@ -367,6 +367,43 @@ TEST(Similarity, InformationMeasuresMatchTheHandComputedTable) {
                "verbs lin");
 }
 
+// The table of the worked example in docs/similarity.md, to its four
+// decimals: if a figure there changes, this test says which.
+TEST(Similarity, WorkedExampleOfTheDocument) {
+  const MemorySource src = fixture();
+  const Hierarchy plain(src), rooted(src, with_virtual_root());
+  const InformationContent ic(src);
+  const struct {
+    SynsetId a, b;
+    bool virtual_root;
+    double path, wup, lch, res, lin, jcn;
+  } rows[] = {
+      {dog, dog, false, 1, 1, 2.0794, 1.6864, 1, 1e12},
+      {dog, animal, false, 0.5, 0.8571, 1.3863, 0.7309, 0.6047, 1.0466},
+      {dog, cat, false, 0.3333, 0.75, 0.9808, 0.7309, 0.3764, 0.4129},
+      {dog, car, false, 0.1429, 0.25, 0.1335, 0.0377, 0.0210, 0.2841},
+      {hound, lapdog, false, 0.3333, 0.75, 0.9808, 1.9095, 0.6475, 0.4809},
+      {dog, rock, true, 0.1667, 0.2857, 0.5108, 0, 0, 0.2331},
+  };
+  for (const auto &r : rows) {
+    const Similarity sim(r.virtual_root ? rooted : plain, &ic);
+    const double want[] = {r.path, r.wup, r.lch, r.res, r.lin, r.jcn};
+    const Measure all[] = {
+        Measure::kPath,   Measure::kWuPalmer, Measure::kLeacockChodorow,
+        Measure::kResnik, Measure::kLin,      Measure::kJiangConrath};
+    for (int m = 0; m < 6; ++m) {
+      const Score s = sim.score(all[m], r.a, r.b);
+      ASSERT_TRUE(s.ok());
+      EXPECT_NEAR(s.value, want[m], want[m] >= 1e6 ? 1 : 5e-5)
+          << qx::measure_name(all[m]) << " " << r.a.offset << "-" << r.b.offset;
+    }
+  }
+  const Similarity sim(plain, &ic);
+  for (int m = 0; m < 6; ++m)
+    EXPECT_EQ(sim.score(static_cast<Measure>(m), dog, rock).status,
+              Score::Status::kNoPath);
+}
+
 TEST(Similarity, ZeroInformationNeverDividesByZero) {
   const MemorySource src = fixture();
   const Hierarchy rooted(src, with_virtual_root());
