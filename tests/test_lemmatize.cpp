@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,6 +200,42 @@ TEST(Lemmatizer, WordsThatBeginNothingCostOneLookupPerPartOfSpeech) {
   for (int i = 0; i < 1000; ++i) text += "dog cat ";
   qx::lemmatize(lex, text);
   EXPECT_EQ(lex.lookups, 2000 * 4);
+}
+
+// Random texts of words the lexicon knows, glued by blanks, joiners and
+// punctuation: tokens come in order, never overlap, cover what they say,
+// and do not depend on the chunking.
+TEST(Lemmatizer, TokensCoverTheInputInOrderWhateverTheText) {
+  const ToyLexicon lex;
+  const char *pieces[] = {
+      "ice", "cream", "cone",  "dog",      "look", "up",
+      "saw", "e",     "mail",  " ",        " ",    "\n",
+      "-",   "'",     "'s",    "n't",      ",",    "\xe2\x80\x99",
+      "3",   ".",     "state", "\xc3\xa9", "after"};
+  std::mt19937 rng(12262026);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int n = 1 + static_cast<int>(rng() % 40);
+    for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+    const std::vector<LemmaToken> whole = qx::lemmatize(lex, text);
+    std::uint64_t at = 0;
+    for (const LemmaToken &t : whole) {
+      ASSERT_GE(t.offset, at) << text;
+      ASSERT_LE(t.offset + t.length, text.size()) << text;
+      if (t.text.find(' ') == std::string::npos) {
+        EXPECT_EQ(text.substr(t.offset, t.length), t.text) << text;
+      }
+      at = t.offset + t.length;
+    }
+    std::vector<LemmaToken> streamed;
+    qx::Lemmatizer lem(lex,
+                       [&](const LemmaToken &t) { streamed.push_back(t); });
+    const std::size_t chunk = 1 + rng() % 5;
+    for (std::size_t i = 0; i < text.size(); i += chunk)
+      lem.feed(std::string_view(text).substr(i, chunk));
+    lem.finish();
+    EXPECT_EQ(show(streamed), show(whole)) << text;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // bounded.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,73 @@ TEST(Tokenizer, LongTokensAreCutAndWhatIsHeldStaysBounded) {
   EXPECT_LE(most, 255u);
   EXPECT_EQ(count, (100000 + 254) / 255);
   EXPECT_EQ(tok.held(), 0u);
+}
+
+// Removes the blank characters (ASCII blanks and controls, and the UTF-8
+// spaces the tokenizer knows) from gap; what is left was lost.
+std::string without_blanks(std::string gap) {
+  std::vector<std::string> spaces = {
+      "\xc2\xa0",     "\xe2\x80\xa8", "\xe2\x80\xa9", "\xe2\x80\xaf",
+      "\xe2\x81\x9f", "\xe3\x80\x80", "\xef\xbb\xbf"};
+  for (char last = '\x80'; last <= '\x8b'; ++last)  // U+2000 to U+200B
+    spaces.push_back(std::string("\xe2\x80") + last);
+  for (const std::string &space : spaces)
+    for (std::size_t at; (at = gap.find(space)) != std::string::npos;)
+      gap.erase(at, space.size());
+  std::string rest;
+  for (char c : gap)
+    if (static_cast<unsigned char>(c) > ' ' && c != 0x7f) rest += c;
+  return rest;
+}
+
+// Random texts from pieces that stress the rules: joiners at word edges,
+// multi-byte characters, stray and truncated UTF-8, blanks of every kind.
+TEST(Tokenizer, EveryByteIsInATokenOrABlankWhateverTheInput) {
+  const char *pieces[] = {"a",
+                          "Z",
+                          "7",
+                          "'",
+                          "-",
+                          ".",
+                          ",",
+                          "...",
+                          " ",
+                          "\n",
+                          "\t",
+                          "\x01",
+                          "\x7f",
+                          "\xc3\xa9",
+                          "\xe2\x80\x99",
+                          "\xe2\x80\x91",
+                          "\xe2\x80\x9c",
+                          "\xc2\xa0",
+                          "\xe2\x80\x83",
+                          "\xef\xbb\xbf",
+                          "\xe2\x80",
+                          "\xff",
+                          "\x80",
+                          "\xf0\x9f\x98\x80",
+                          "!",
+                          "%",
+                          "\xe2\x80\xa8"};
+  std::mt19937 rng(20261226);
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int n = 1 + static_cast<int>(rng() % 80);
+    for (int i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+    const std::vector<RawToken> whole = tokens(text, 0, 6);
+    std::size_t at = 0;
+    for (const RawToken &t : whole) {
+      ASSERT_GE(t.offset, at) << text;
+      ASSERT_FALSE(t.text.empty());
+      ASSERT_LE(t.text.size(), 6u);
+      EXPECT_EQ(text.compare(t.offset, t.text.size(), t.text), 0) << text;
+      EXPECT_EQ(without_blanks(text.substr(at, t.offset - at)), "") << text;
+      at = t.offset + t.text.size();
+    }
+    EXPECT_EQ(without_blanks(text.substr(at)), "") << text;
+    EXPECT_EQ(show(tokens(text, 1 + rng() % 4, 6)), show(whole)) << text;
+  }
 }
 
 }  // namespace
