@@ -30,7 +30,9 @@ FormFlags flags_of(const std::string &text) {
   std::string conflict, cur;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == ',') {
-      if (!cur.empty()) EXPECT_TRUE(qxdb::apply_flag(cur, f, conflict)) << cur;
+      if (!cur.empty()) {
+        EXPECT_TRUE(qxdb::apply_flag(cur, f, conflict)) << cur;
+      }
       cur.clear();
     } else {
       cur.push_back(text[i]);
