@@ -188,6 +188,57 @@ qx_status qx_sense_key(qx_db *db, const char *word, int pos, int sense,
 qx_status qx_sense_of_key(qx_db *db, const char *key, int *pos, long *offset,
                           int *sense_number, int *tag_count, char **err);
 
+/* ---- Hierarchy measures (docs/similarity.md) --------------------------- */
+
+/* The similarity of two synsets by measure ("path", "wup", "lch", "res",
+ * "lin", "jcn"); virtual_root non-zero adds one root per part of speech.
+ * QX_NOT_FOUND when they have no path (or an information content is
+ * undefined); QX_INVALID for an unknown measure. */
+qx_status qx_similarity(qx_db *db, const char *measure, int pos1,
+                        long offset1, int pos2, long offset2,
+                        int virtual_root, double *out, char **err);
+/* Shortest and longest links from the synset to a root; QX_NOT_FOUND when
+ * no root is reachable. Either output may be null. */
+qx_status qx_depth(qx_db *db, int pos, long offset, int *min_depth,
+                   int *max_depth, char **err);
+
+/* A hypernym path: synsets from a root to the synset. */
+typedef struct qx_path {
+  size_t count;
+  long *offsets; /* all of the synset's part of speech */
+} qx_path;
+typedef struct qx_path_list {
+  size_t count;
+  qx_path *items;
+} qx_path_list;
+/* Every hypernym path of a synset (qx_path_list_free). */
+qx_status qx_hypernym_paths(qx_db *db, int pos, long offset,
+                            qx_path_list **out, char **err);
+void qx_path_list_free(qx_path_list *list);
+
+/* ---- Lemmatising ------------------------------------------------------ */
+
+typedef struct qx_lemma {
+  char *lemma; /* written form: lower case, "_" between words */
+  int pos;
+} qx_lemma;
+typedef struct qx_token {
+  char *text;     /* as written */
+  size_t offset;  /* of its first byte in the text */
+  size_t length;  /* bytes it covers */
+  size_t nlemmas;
+  qx_lemma *lemmas;
+} qx_token;
+typedef struct qx_token_list {
+  size_t count;
+  qx_token *items;
+} qx_token_list;
+/* The tokens of text (length bytes) with their lemmas, longest collocation
+ * first (qx_token_list_free). */
+qx_status qx_lemmatize(qx_db *db, const char *text, size_t length,
+                       qx_token_list **out, char **err);
+void qx_token_list_free(qx_token_list *list);
+
 #ifdef __cplusplus
 }
 #endif

@@ -388,4 +388,114 @@ qx_status qx_sense_of_key(qx_db *db, const char *key, int *pos, long *offset,
   });
 }
 
+qx_status qx_similarity(qx_db *db, const char *measure, int pos1, long offset1,
+                        int pos2, long offset2, int virtual_root, double *out,
+                        char **err) {
+  return guarded(err, [&] {
+    if (!db || !measure || !out) throw std::invalid_argument("null argument");
+    auto m = quorvex::parse_measure(measure);
+    if (!m)
+      throw std::invalid_argument(std::string("unknown measure: ") + measure);
+    quorvex::MeasureOptions o;
+    o.virtual_root = virtual_root != 0;
+    auto score = db->db.similarity(*m, {pos_of(pos1), offset1},
+                                   {pos_of(pos2), offset2}, o);
+    if (!score.ok()) return QX_NOT_FOUND;
+    *out = score.value;
+    return QX_OK;
+  });
+}
+
+qx_status qx_depth(qx_db *db, int pos, long offset, int *min_depth,
+                   int *max_depth, char **err) {
+  return guarded(err, [&] {
+    if (!db) throw std::invalid_argument("null argument");
+    const quorvex::SynsetId id{pos_of(pos), offset};
+    auto lo = db->db.min_depth(id);
+    auto hi = db->db.max_depth(id);
+    if (!lo || !hi) return QX_NOT_FOUND;
+    if (min_depth) *min_depth = *lo;
+    if (max_depth) *max_depth = *hi;
+    return QX_OK;
+  });
+}
+
+qx_status qx_hypernym_paths(qx_db *db, int pos, long offset, qx_path_list **out,
+                            char **err) {
+  return guarded(err, [&] {
+    if (!db || !out) throw std::invalid_argument("null argument");
+    *out = nullptr;
+    auto paths = db->db.hypernym_paths({pos_of(pos), offset});
+    auto *list =
+        static_cast<qx_path_list *>(std::calloc(1, sizeof(qx_path_list)));
+    if (!list) throw std::bad_alloc();
+    try {
+      list->items = calloc_array<qx_path>(paths.size());
+      for (const auto &p : paths) {
+        qx_path &d = list->items[list->count++];
+        d.offsets = calloc_array<long>(p.size());
+        for (const auto &id : p) d.offsets[d.count++] = id.offset;
+      }
+    } catch (...) {
+      qx_path_list_free(list);
+      throw;
+    }
+    *out = list;
+    return paths.empty() ? QX_NOT_FOUND : QX_OK;
+  });
+}
+
+void qx_path_list_free(qx_path_list *list) {
+  if (!list) return;
+  for (std::size_t i = 0; i < list->count; ++i)
+    std::free(list->items[i].offsets);
+  std::free(list->items);
+  std::free(list);
+}
+
+qx_status qx_lemmatize(qx_db *db, const char *text, size_t length,
+                       qx_token_list **out, char **err) {
+  return guarded(err, [&] {
+    if (!db || !out || (!text && length > 0))
+      throw std::invalid_argument("null argument");
+    *out = nullptr;
+    auto tokens = db->db.lemmatize(std::string_view(text ? text : "", length));
+    auto *list =
+        static_cast<qx_token_list *>(std::calloc(1, sizeof(qx_token_list)));
+    if (!list) throw std::bad_alloc();
+    try {
+      list->items = calloc_array<qx_token>(tokens.size());
+      for (const auto &t : tokens) {
+        qx_token &d = list->items[list->count++];
+        d.text = cdup(t.text);
+        d.offset = t.offset;
+        d.length = t.length;
+        d.lemmas = calloc_array<qx_lemma>(t.lemmas.size());
+        for (const auto &[lemma, pos] : t.lemmas) {
+          qx_lemma &l = d.lemmas[d.nlemmas++];
+          l.lemma = cdup(lemma);
+          l.pos = static_cast<int>(pos);
+        }
+      }
+    } catch (...) {
+      qx_token_list_free(list);
+      throw;
+    }
+    *out = list;
+    return QX_OK;
+  });
+}
+
+void qx_token_list_free(qx_token_list *list) {
+  if (!list) return;
+  for (std::size_t i = 0; i < list->count; ++i) {
+    qx_token &t = list->items[i];
+    std::free(t.text);
+    for (std::size_t j = 0; j < t.nlemmas; ++j) std::free(t.lemmas[j].lemma);
+    std::free(t.lemmas);
+  }
+  std::free(list->items);
+  std::free(list);
+}
+
 }  // extern "C"

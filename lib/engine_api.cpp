@@ -70,27 +70,6 @@ void check_type(int type, int highest) {
                                 std::to_string(type));
 }
 
-// Reads the file name of the session's directory line by line, calling fn
-// with each line and its offset; stops when fn returns false. A separate
-// stream, so callbacks may use the database meanwhile.
-template <class Fn>
-void each_line(const char *name, Fn fn) {
-  FILE *fp = qx::open_in_directory(qx::ctx().dirfd, name);
-  if (!fp)
-    throw DatabaseError(qx::ctx().database_dir + ": cannot read " + name);
-  std::unique_ptr<FILE, int (*)(FILE *)> guard(fp, std::fclose);
-  char *line = nullptr;
-  std::size_t cap = 0;
-  long offset = 0;
-  ssize_t n;
-  bool go = true;
-  while (go && (n = ::getline(&line, &cap, fp)) > 0) {
-    go = fn(std::string_view(line, static_cast<std::size_t>(n)), offset);
-    offset += n;
-  }
-  std::free(line);
-}
-
 }  // namespace
 
 std::optional<IndexEntry> Database::index_entry(std::string_view word,
@@ -319,7 +298,7 @@ void Database::scan_words(Pos pos, bool (*fn)(void *, std::string_view),
   const int p = pos_number(pos);
   const std::string name = std::string(partnames[p]) + ".idx";
   call(impl_, [&] {
-    each_line(name.c_str(), [&](std::string_view line, long) {
+    qx::engine::each_line(name.c_str(), [&](std::string_view line, long) {
       if (line.empty() || line[0] == ' ' || line[0] == '\n') return true;
       return fn(data, line.substr(0, line.find(' ')));
     });
@@ -331,12 +310,14 @@ void Database::scan_synsets(Pos pos, bool (*fn)(void *, const Synset &),
   const int p = pos_number(pos);
   const std::string name = std::string(partnames[p]) + ".dat";
   call(impl_, [&] {
-    each_line(name.c_str(), [&](std::string_view line, long offset) {
-      if (line.empty() || line[0] < '0' || line[0] > '9') return true;
-      qx::SynsetPtr rec{read_synset(p, offset, "")};
-      if (!rec) return true;
-      return fn(data, qx::engine::to_synset(*rec));
-    });
+    qx::engine::each_line(name.c_str(),
+                          [&](std::string_view line, long offset) {
+                            if (line.empty() || line[0] < '0' || line[0] > '9')
+                              return true;
+                            qx::SynsetPtr rec{read_synset(p, offset, "")};
+                            if (!rec) return true;
+                            return fn(data, qx::engine::to_synset(*rec));
+                          });
   });
 }
 

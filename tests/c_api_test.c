@@ -82,6 +82,42 @@ int main(void) {
   CHECK(entry && entry->noffsets > 0 && strcmp(entry->word, "dog") == 0);
   qx_index_entry_free(entry);
 
+  /* Measures and lemmatising. */
+  qx_index_entry *dog = NULL, *cat = NULL, *car = NULL;
+  CHECK(qx_index_entry_get(db, "dog", 1, &dog, NULL) == QX_OK);
+  CHECK(qx_index_entry_get(db, "cat", 1, &cat, NULL) == QX_OK);
+  CHECK(qx_index_entry_get(db, "car", 1, &car, NULL) == QX_OK);
+  if (dog && cat && car) {
+    double dc = 0, dcar = 0;
+    CHECK(qx_similarity(db, "wup", 1, dog->offsets[0], 1, cat->offsets[0], 0,
+                        &dc, NULL) == QX_OK);
+    CHECK(qx_similarity(db, "wup", 1, dog->offsets[0], 1, car->offsets[0], 0,
+                        &dcar, NULL) == QX_OK);
+    CHECK(dc > dcar);
+    CHECK(qx_similarity(db, "bogus", 1, dog->offsets[0], 1, cat->offsets[0],
+                        0, &dc, NULL) == QX_INVALID);
+    int lo = -1, hi = -1;
+    CHECK(qx_depth(db, 1, dog->offsets[0], &lo, &hi, NULL) == QX_OK);
+    CHECK(lo > 0 && hi >= lo);
+    qx_path_list *paths = NULL;
+    CHECK(qx_hypernym_paths(db, 1, dog->offsets[0], &paths, NULL) == QX_OK);
+    CHECK(paths && paths->count > 0 &&
+          paths->items[0].offsets[paths->items[0].count - 1] ==
+              dog->offsets[0]);
+    qx_path_list_free(paths);
+  }
+  qx_index_entry_free(dog);
+  qx_index_entry_free(cat);
+  qx_index_entry_free(car);
+  qx_token_list *tokens = NULL;
+  const char *sample = "The dogs ran.";
+  CHECK(qx_lemmatize(db, sample, strlen(sample), &tokens, NULL) == QX_OK);
+  CHECK(tokens && tokens->count == 4);
+  if (tokens && tokens->count == 4)
+    CHECK(tokens->items[1].nlemmas >= 1 &&
+          strcmp(tokens->items[1].lemmas[0].lemma, "dog") == 0);
+  qx_token_list_free(tokens);
+
   qx_close(db);
   qx_close(NULL);
   return failures == 0 ? 0 : 1;

@@ -25,11 +25,14 @@
 #define QUORVEX_QUORVEX_HPP
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvex {
@@ -158,6 +161,50 @@ struct SenseKeyInfo {
   int tag_count = 0;
 };
 
+// ---- Hierarchy measures (docs/similarity.md) ----
+enum class Measure {
+  path,
+  wu_palmer,
+  leacock_chodorow,
+  resnik,
+  lin,
+  jiang_conrath
+};
+// From "path", "wup", "lch", "res", "lin", "jcn" or the long names
+// ("wu-palmer", "leacock-chodorow", "resnik", "jiang-conrath"); std::nullopt
+// for any other name.
+std::optional<Measure> parse_measure(std::string_view name);
+std::string_view measure_name(Measure measure);  // the short name
+
+struct Score {
+  enum class Status {
+    ok,              // value holds the measure
+    no_path,         // no common hypernym, or different parts of speech
+    no_information,  // an information content is undefined
+  };
+  Status status = Status::no_path;
+  double value = 0;  // meaningful only when status is ok
+  bool ok() const { return status == Status::ok; }
+};
+
+struct MeasureOptions {
+  // One virtual root above the roots of each part of speech, so that every
+  // two synsets of one part of speech have a common hypernym.
+  bool virtual_root = false;
+};
+
+// One token of lemmatised text.
+struct LemmaToken {
+  enum class Kind { word, number, punctuation, other };
+  Kind kind = Kind::word;
+  std::string text;  // as written; the words of a collocation joined by ' '
+  std::uint64_t offset = 0;  // of its first byte in the input
+  std::uint64_t length = 0;  // bytes of input it covers
+  // (lemma in written form, part of speech): nouns, verbs, adjectives,
+  // adverbs, without repeats; empty for numbers, punctuation, unknown words.
+  std::vector<std::pair<std::string, Pos>> lemmas;
+};
+
 struct Options {
   // Longest text a text search returns; past it the text is cut and
   // TextResult::truncated set.
@@ -227,6 +274,33 @@ class Database {
   // Every sense-index line whose synset is id (one per word of it).
   std::vector<SenseKeyInfo> sense_keys(SynsetId id) const;
 
+  // ---- Hierarchy measures (computed per database on first use) ----
+  // Every hypernym path from id to a root, root first and id last.
+  std::vector<std::vector<SynsetId>> hypernym_paths(
+      SynsetId id, const MeasureOptions &options = {}) const;
+  // Links on the shortest / longest path from id to a root (0 for a root);
+  // std::nullopt when no root is reachable (a damaged, cyclic hierarchy).
+  std::optional<int> min_depth(SynsetId id,
+                               const MeasureOptions &options = {}) const;
+  std::optional<int> max_depth(SynsetId id,
+                               const MeasureOptions &options = {}) const;
+  // The deepest common hypernyms of a and b, all of them when several tie.
+  std::vector<SynsetId> lowest_common_hypernyms(
+      SynsetId a, SynsetId b, const MeasureOptions &options = {}) const;
+  // Links on the shortest path from a through a common hypernym to b;
+  // std::nullopt when there is none.
+  std::optional<int> shortest_path_length(
+      SynsetId a, SynsetId b, const MeasureOptions &options = {}) const;
+  // The information content of id (add-one smoothing); std::nullopt when
+  // undefined.
+  std::optional<double> information_content(SynsetId id) const;
+  Score similarity(Measure measure, SynsetId a, SynsetId b,
+                   const MeasureOptions &options = {}) const;
+
+  // ---- Lemmatising ----
+  // Tokens of text with their lemmas, longest collocation first.
+  std::vector<LemmaToken> lemmatize(std::string_view text) const;
+
   // ---- Whole-database scans ----
   // Calls fn with every index word of pos in index order; stops when fn
   // returns false.
@@ -249,12 +323,30 @@ class Database {
   struct Impl;
 
  private:
+  friend class TextLemmatizer;
   explicit Database(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
   void scan_words(Pos pos, bool (*fn)(void *, std::string_view),
                   void *data) const;
   void scan_synsets(Pos pos, bool (*fn)(void *, const Synset &),
                     void *data) const;
   std::shared_ptr<Impl> impl_;
+};
+
+// Lemmatises a stream piece by piece with flat memory: tokens reach the sink
+// in input order as soon as the following words cannot change them.
+class TextLemmatizer {
+ public:
+  using Sink = std::function<void(const LemmaToken &)>;
+  TextLemmatizer(const Database &db, Sink sink);
+  ~TextLemmatizer();
+  TextLemmatizer(const TextLemmatizer &) = delete;
+  TextLemmatizer &operator=(const TextLemmatizer &) = delete;
+  void feed(std::string_view bytes);
+  void finish();  // flushes the last tokens
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // The library's version, "MAJOR.MINOR.PATCH".
