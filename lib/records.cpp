@@ -345,17 +345,19 @@ bool parse_fields(std::string_view line, long where, Synset *synptr, int pos,
 extern "C" {
 
 IndexEntry *index_lookup(const char *word, int pos) {
-  int fpos = file_pos(pos);
-  if (!word || fpos == 0) return nullptr;
-  std::size_t len = std::strlen(word);
-  // The empty key is that of header lines; overlong words are in no index.
-  if (len == 0 || len >= QX_WORDBUF) return nullptr;
+  const int fpos = file_pos(pos);
+  if (!word || (fpos == 0 && pos != 0)) return nullptr;
+  // Part of speech 0 has no index file: its handle slot stays null, so it
+  // is reported like any index file that is not open.
   if (!qx::ctx().indexfps[fpos]) {
     qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
                "Quorvex library error: %s indexfile not open\n",
                partnames[fpos]);
     return nullptr;
   }
+  std::size_t len = std::strlen(word);
+  // The empty key is that of header lines; overlong words are in no index.
+  if (len == 0 || len >= QX_WORDBUF) return nullptr;
   const char *line = bin_search(word, qx::ctx().indexfps[fpos]);
   if (!line) return nullptr;
   return parse_index_line(line);
