@@ -3,4 +3,5 @@
 // are exported from libqx.so; everything else of the library is hidden.
 #pragma GCC visibility push(default)
 #include "qx.h"
+#include "qx_version.h"
 #pragma GCC visibility pop
