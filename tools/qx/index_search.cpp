@@ -7,8 +7,8 @@
 #include <regex.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -46,8 +46,8 @@ int bounded_distance(std::string_view a, std::string_view b, int limit) {
   return std::min(prev[m], limit + 1);
 }
 
-std::vector<std::string> suggestions(const std::string &word,
-                                     unsigned pos_mask, std::size_t max) {
+std::vector<std::string> suggestions(const std::string &word, unsigned pos_mask,
+                                     std::size_t max) {
   if (word.empty() || max == 0) return {};
   const int limit = word.size() <= 4 ? 1 : 2;
   std::vector<std::pair<int, std::string>> found;
@@ -111,7 +111,8 @@ bool WordPattern::compile(const std::string &text, bool regex,
 
 bool WordPattern::matches(std::string_view word) const {
   std::string text(word);
-  if (regex_) return regexec(&regex_->compiled, text.c_str(), 0, nullptr, 0) == 0;
+  if (regex_)
+    return regexec(&regex_->compiled, text.c_str(), 0, nullptr, 0) == 0;
   return fnmatch(glob_.c_str(), text.c_str(), 0) == 0;
 }
 

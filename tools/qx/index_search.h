@@ -22,8 +22,8 @@ int bounded_distance(std::string_view a, std::string_view b, int limit);
 // p; 0 = all four) closest to word (normalized), nearest first and then in
 // byte order, without repeats: at distance 1 for words of up to four
 // bytes, else up to 2. Never word itself.
-std::vector<std::string> suggestions(const std::string &word,
-                                     unsigned pos_mask, std::size_t max = 5);
+std::vector<std::string> suggestions(const std::string &word, unsigned pos_mask,
+                                     std::size_t max = 5);
 
 // True when a typed word is a shell-style pattern (holds *, ? or [).
 bool is_glob(std::string_view word);

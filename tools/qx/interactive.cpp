@@ -71,9 +71,8 @@ std::string history_path() {
   return "";
 }
 
-void run_interactive(
-    FILE *in, FILE *out, FILE *err,
-    const std::function<void(const std::string &)> &run_line) {
+void run_interactive(FILE *in, FILE *out, FILE *err,
+                     const std::function<void(const std::string &)> &run_line) {
   // The terminal's character set, for line editing only.
   std::string saved_locale = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "");

@@ -92,11 +92,15 @@ Gloss split_gloss(const char *defn) {
 const char *pos_of_letter(const char *letter) {
   if (letter == nullptr) return nullptr;
   switch (letter[0]) {
-    case 'n': return "noun";
-    case 'v': return "verb";
+    case 'n':
+      return "noun";
+    case 'v':
+      return "verb";
     case 'a':
-    case 's': return "adj";
-    case 'r': return "adv";
+    case 's':
+      return "adj";
+    case 'r':
+      return "adv";
   }
   return nullptr;
 }

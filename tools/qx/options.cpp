@@ -4,12 +4,13 @@
 // with the sense keys), and "--" to end the options.
 #include "options.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <getopt.h>
 #include <optional>
 
 #include "qx.h"
@@ -160,8 +161,8 @@ class Parser {
     argv_.insert(argv_.end(), args.begin(), args.end());
     argv_.push_back(nullptr);
     for (const SearchInfo &s : kSearches)
-      table_.push_back({s.option.data(), no_argument, nullptr,
-                        kSearchBase + s.type});
+      table_.push_back(
+          {s.option.data(), no_argument, nullptr, kSearchBase + s.type});
     for (std::size_t i = 0; i < std::size(kOptions); ++i)
       table_.push_back({kOptions[i].name.data(),
                         argument_kind(kOptions[i].kind), nullptr,
@@ -231,8 +232,8 @@ class Parser {
     std::string_view name = arg.substr(2, arg.find('=') - 2);
     std::vector<std::string_view> matches;
     for (std::string_view n : long_option_names()) {
-      if (n == name) return fail("option '--" + std::string(n) +
-                                 "' takes no value");
+      if (n == name)
+        return fail("option '--" + std::string(n) + "' takes no value");
       if (n.starts_with(name)) matches.push_back(n);
     }
     if (matches.size() == 1)

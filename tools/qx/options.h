@@ -50,9 +50,9 @@ struct Options {
   enum class Color { kNever, kAlways, kAuto } color = Color::kNever;
   bool help = false;
   bool version = false;
-  bool regex = false;   // words are regular expressions over the index
-  bool quiet = false;   // no progress on standard error
-  std::string db;       // --db: the database directory, "" = the usual rule
+  bool regex = false;  // words are regular expressions over the index
+  bool quiet = false;  // no progress on standard error
+  std::string db;      // --db: the database directory, "" = the usual rule
   // Display flags, handed to the library's runtime settings.
   bool offsets = false;
   bool lexfiles = false;

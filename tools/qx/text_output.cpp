@@ -90,8 +90,8 @@ bool run_search(Session &s, const SearchInfo &info, const Target &t) {
   std::string text =
       info.type == GREPSEARCH
           ? compounds_text(t)
-          : trim_lines(findtheinfo(word.data(), t.pos,
-                                   s.signed_type(info.type), t.sense));
+          : trim_lines(findtheinfo(word.data(), t.pos, s.signed_type(info.type),
+                                   t.sense));
   if (s.check_interrupt() && !text.ends_with(kInterrupted))
     text += kInterrupted;
   if (blank(text)) return false;
@@ -101,7 +101,6 @@ bool run_search(Session &s, const SearchInfo &info, const Target &t) {
   s.found = true;
   return true;
 }
-
 
 // The targets of one search of a typed word. Compounds and concordance
 // take the word as typed; every other search each form in the index.
