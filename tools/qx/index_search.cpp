@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -20,40 +22,63 @@ namespace qxtool {
 int bounded_distance(std::string_view a, std::string_view b, int limit) {
   const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
   constexpr int kLongest = 255;  // the library's word limit
-  if (std::abs(n - m) > limit || m > kLongest) return limit + 1;
-  // Three rows of the optimal-string-alignment table, on the stack: this
-  // runs for every index word of a close length.
-  std::array<int, kLongest + 1> rows[3];
+  const int far = limit + 1;     // "more than limit"
+  if (std::abs(n - m) > limit || m > kLongest || n > kLongest) return far;
+  // Three rows of the optimal-string-alignment table, on the stack (this
+  // runs for every index word of a close length), and of each row only the
+  // band of cells within limit of the diagonal: a cell outside it is
+  // already more than limit.
+  std::array<int, kLongest + 2> rows[3];
   int *before = rows[0].data(), *prev = rows[1].data(), *cur = rows[2].data();
-  for (int j = 0; j <= m; ++j) prev[j] = j;
+  for (int j = 0; j <= m + 1; ++j) prev[j] = j <= limit ? j : far;
   for (int i = 1; i <= n; ++i) {
-    cur[0] = i;
-    int row_min = cur[0];
-    for (int j = 1; j <= m; ++j) {
+    const int lo = std::max(1, i - limit), hi = std::min(m, i + limit);
+    cur[lo - 1] = lo == 1 ? std::min(i, far) : far;
+    int row_min = cur[lo - 1];
+    for (int j = lo; j <= hi; ++j) {
       int cost = a[i - 1] == b[j - 1] ? 0 : 1;
       int d = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
       if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
         d = std::min(d, before[j - 2] + 1);
-      cur[j] = d;
-      row_min = std::min(row_min, d);
+      cur[j] = std::min(d, far);
+      row_min = std::min(row_min, cur[j]);
     }
-    if (row_min > limit) return limit + 1;
+    cur[hi + 1] = far;  // the next row's band reaches one cell further
+    if (row_min > limit) return far;
     int *oldest = before;
     before = prev;
     prev = cur;
     cur = oldest;
   }
-  return std::min(prev[m], limit + 1);
+  return prev[m];
 }
+
+namespace {
+
+// The set of byte values of a word, folded into 64 bits. One edit changes
+// at most two members, so words whose sets differ in more than 2 * limit
+// bits are further apart than limit: a cheap test before the table.
+std::uint64_t byte_set(std::string_view w) {
+  std::uint64_t set = 0;
+  for (unsigned char c : w) set |= std::uint64_t{1} << (c & 63);
+  return set;
+}
+
+}  // namespace
 
 std::vector<std::string> suggestions(const std::string &word, unsigned pos_mask,
                                      std::size_t max) {
   if (word.empty() || max == 0) return {};
   const int limit = word.size() <= 4 ? 1 : 2;
+  const std::uint64_t word_set = byte_set(word);
+  const std::size_t shortest =
+      word.size() > static_cast<std::size_t>(limit) ? word.size() - limit : 0;
   std::vector<std::pair<int, std::string>> found;
   for (int pos = 1; pos <= NUMPARTS; ++pos) {
     if (pos_mask != 0 && (pos_mask & (1u << pos)) == 0) continue;
     for_each_index_word(pos, [&](std::string_view w) {
+      if (w.size() < shortest || w.size() > word.size() + limit) return true;
+      if (std::popcount(byte_set(w) ^ word_set) > 2 * limit) return true;
       int d = bounded_distance(word, w, limit);
       if (d <= limit && d > 0) found.emplace_back(d, std::string(w));
       return true;
