@@ -901,7 +901,9 @@ TEST_F(QxTest, HelpAndReferenceListEveryOption) {
                                     "--offsets",       "--lexfiles",
                                     "--sense-numbers", "--file-headers",
                                     "--no-glosses",    "--no-see-also",
-                                    "--with-frames",   "--help"};
+                                    "--with-frames",   "--help",
+                                    "--version",       "--db",
+                                    "--regex",         "--quiet"};
   for (const qxtool::SearchInfo &s : qxtool::searches())
     names.push_back("--" + std::string(s.option));
   for (const std::string &n : names) {
