@@ -141,4 +141,38 @@ with tempfile.TemporaryDirectory() as state:
     check(b"Overview of noun dog" in s.read_until(NEXT), "and lines run there")
     check(s.finish() == 0, "and the session ends normally there")
 
+
+def stderr_of_batch(args, words):
+    """What qx writes on a terminal standard error while reading a file of
+    words (its standard output discarded)."""
+    with tempfile.NamedTemporaryFile("w", delete=False) as f:
+        f.write(words)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.dup2(os.open(f.name, os.O_RDONLY), 0)
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)
+        os.execv(QX, [QX, "--db", DB] + args)
+    data = b""
+    while True:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    os.waitpid(pid, 0)
+    os.unlink(f.name)
+    return data
+
+
+# Progress of a long batch: on a terminal's standard error, erased at the
+# end; nothing with --quiet.
+words = "dog\ncat\nrun\n" * 4000
+shown = stderr_of_batch(["--synonyms"], words)
+check(b"%" in shown and b" words " in shown and shown.endswith(b"\r\x1b[K"),
+      "progress is shown and erased", shown[-300:])
+check(stderr_of_batch(["--synonyms", "--quiet"], words) == b"",
+      "--quiet shows no progress")
+
 sys.exit(1 if failures else 0)

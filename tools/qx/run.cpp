@@ -15,6 +15,7 @@
 #include "interrupt.h"
 #include "json_output.h"
 #include "options.h"
+#include "progress.h"
 #include "qx.h"
 #include "qx_version.h"
 #include "session.h"
@@ -110,7 +111,9 @@ void run_query(Session &s, const Query &q) {
 
 // One word per line; a carriage return before the line break is dropped
 // and blank lines are skipped. Ctrl-C makes the read fail, which ends it.
+// Progress is shown on a terminal's standard error unless --quiet.
 void run_input_words(Session &s, FILE *in) {
+  Progress progress(s.err, in, !s.opts.quiet && isatty(fileno(s.err)) != 0);
   char *line = nullptr;
   std::size_t cap = 0;
   ssize_t len;
@@ -120,6 +123,7 @@ void run_input_words(Session &s, FILE *in) {
       word.pop_back();
     if (word.find_first_not_of(" \t") == std::string::npos) continue;
     run_query(s, {Query::kWord, word});
+    progress.step();
   }
   std::free(line);
 }
