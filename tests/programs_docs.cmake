@@ -1,6 +1,6 @@
 # Tests of the installed surface that are not GoogleTest suites: the
 # interactive mode of qx through a pseudo-terminal (python3's pty), the
-# manual pages and the bash completion, and (not under the sanitizers,
+# symbols libqx.so exports, the manual pages and the bash completion, and (not under the sanitizers,
 # whose runtime a consumer would have to link) the installed tree with its
 # consumer projects (tests/consumer/run).
 find_package(Python3 COMPONENTS Interpreter)
@@ -10,6 +10,10 @@ if(Python3_FOUND)
                    $<TARGET_FILE:qx-cli> "${QX_BUILD_DICT_DIR}")
   set_tests_properties(QxPrompt.PseudoTerminal PROPERTIES TIMEOUT 120)
 endif()
+
+add_test(NAME SharedLibrary.ExportsOnlyThePublishedHeaders
+         COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/exports_test.sh" $<TARGET_FILE:qx-shared>
+                 "${CMAKE_SOURCE_DIR}/include" "${PROJECT_VERSION_MAJOR}")
 
 find_program(QX_MAN man)
 if(QX_MAN)

@@ -247,6 +247,16 @@ TEST_F(QxIndexTest, OptionPrefixesAndSenseRange) {
   EXPECT_NE(r.out.find("Synonyms of verb receive, sense 1"), std::string::npos);
 }
 
+// Sense keys are matched whatever the case of their letters, as words are.
+TEST_F(QxIndexTest, SenseKeysInAnyCase) {
+  qxtest::ProgramRun lower = run_qx({"--sense-key", "dog%1:06:00::"});
+  ASSERT_EQ(lower.status, 0) << lower.out;
+  qxtest::ProgramRun upper = run_qx({"--sense-key", "DOG%1:06:00::"});
+  EXPECT_EQ(upper.status, 0);
+  EXPECT_EQ(upper.out, "Sense key DOG%1:06:00:: (noun dog, sense 1)" +
+                           lower.out.substr(lower.out.find('\n')));
+}
+
 TEST_F(QxIndexTest, TextOutputHasNoTrailingBlanks) {
   for (const char *word : {"dog", "receive", "dry", "well"}) {
     qxtest::ProgramRun r = run_qx({word});
