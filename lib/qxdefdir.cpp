@@ -6,7 +6,6 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -43,12 +42,11 @@ std::string canonical(const char *path) {
 std::string own_object() {
   Dl_info info{};
   static const int anchor = 0;
-  std::string self = canonical("/proc/self/exe");
   if (dladdr(&anchor, &info) != 0) {
     std::string object = canonical(info.dli_fname);
     if (!object.empty()) return object;
   }
-  return self;
+  return canonical("/proc/self/exe");
 }
 
 std::string parent_of(const std::string &path) {
@@ -76,6 +74,10 @@ bool inside(const std::string &path, const std::string &tree) {
 // tree, its database; else the library-relative location, so that the
 // start-up messages name where the database was looked for.
 std::string resolve() {
+#ifdef QX_DICT_DIR
+  // A build that fixes one directory (the fuzz targets) gets it.
+  if (QX_DICT_DIR[0] != '\0') return QX_DICT_DIR;
+#endif
   std::string object = own_object();
   if (object.empty()) return QX_BUILD_DICT;
   std::string dir = parent_of(object);

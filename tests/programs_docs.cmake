@@ -11,10 +11,6 @@ if(Python3_FOUND)
   set_tests_properties(QxPrompt.PseudoTerminal PROPERTIES TIMEOUT 120)
 endif()
 
-add_test(NAME SharedLibrary.ExportsOnlyThePublishedHeaders
-         COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/exports_test.sh" $<TARGET_FILE:qx-shared>
-                 "${CMAKE_SOURCE_DIR}/include" "${PROJECT_VERSION_MAJOR}")
-
 find_program(QX_MAN man)
 if(QX_MAN)
   add_test(NAME Manuals.RenderAndCompletion
@@ -22,7 +18,12 @@ if(QX_MAN)
                    $<TARGET_FILE:qx-cli> "${QX_BUILD_DICT_DIR}")
 endif()
 
+# Not under the sanitizers: their runtime adds symbols of its own to
+# libqx.so, and a consumer would have to link it.
 if(NOT QX_SANITIZE)
+  add_test(NAME SharedLibrary.ExportsOnlyThePublishedHeaders
+           COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/exports_test.sh" $<TARGET_FILE:qx-shared>
+                   "${CMAKE_SOURCE_DIR}/include" "${PROJECT_VERSION_MAJOR}")
   add_test(NAME InstalledTree.ConsumersAndPrograms
            COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/consumer/run" "${CMAKE_BINARY_DIR}")
   set_tests_properties(InstalledTree.ConsumersAndPrograms PROPERTIES TIMEOUT 300)
