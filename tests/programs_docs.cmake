@@ -1,8 +1,8 @@
 # Tests of the installed surface that are not GoogleTest suites: the
 # interactive mode of qx through a pseudo-terminal (python3's pty), the
-# symbols libqx.so exports, the manual pages and the bash completion, and (not under the sanitizers,
-# whose runtime a consumer would have to link) the installed tree with its
-# consumer projects (tests/consumer/run).
+# manual pages and the bash completion, and (not under the sanitizers) the
+# symbols libqx.so exports and the installed tree with its consumer
+# projects (tests/consumer/run).
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_FOUND)
   add_test(NAME QxPrompt.PseudoTerminal
