@@ -213,6 +213,13 @@ TEST_F(QxIndexTest, CompoundsInTextAndJson) {
   EXPECT_EQ(r.out,
             "Compounds of noun dog\ndog days\nhot dog\n\n"
             "Compounds of verb dog\ndog-ear\n");
+  // The concordance is one message per word, in JSON as in the text.
+  r = run_qx({"dog", "--concordance", "--json"});
+  EXPECT_EQ(r.out.find("\"search\":\"concordance\""),
+            r.out.rfind("\"search\":\"concordance\""));
+  EXPECT_NE(r.out.find("\"message\":\"Sentences containing dog "),
+            std::string::npos)
+      << r.out;
   r = run_qx({"dog", "--compounds", "--json", "--pos", "noun"});
   EXPECT_NE(r.out.find("\"compounds\":[\"dog_days\",\"hot_dog\"]"),
             std::string::npos)

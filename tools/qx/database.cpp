@@ -93,4 +93,30 @@ void for_each_index_word(int pos,
   munmap(map, size);
 }
 
+// The library lowers the word of a search in place, so each gets a copy.
+std::string text_search(const std::string &form, int pos, int type, int sense) {
+  std::string word = form;
+  const char *text = findtheinfo(word.data(), pos, type, sense);
+  return text != nullptr ? text : "";
+}
+
+Synset *structured_search(const std::string &form, int pos, int type,
+                          int sense) {
+  std::string word = form;
+  return findtheinfo_ds(word.data(), pos, type, sense);
+}
+
+unsigned searches_defined(const std::string &form, int pos) {
+  std::string word = form;
+  return is_defined(word.data(), pos);
+}
+
+std::string sense_text(Synset *synset, int pos, int sense) {
+  // do_trace empties the result buffer; tracing a type that no pointer has
+  // adds nothing, so the buffer then holds exactly the sense's lines.
+  char *text = do_trace(synset, SYNONYMSEARCH, pos, 0);
+  printsns(synset, sense);
+  return text != nullptr ? text : "";
+}
+
 }  // namespace qxtool

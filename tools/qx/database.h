@@ -1,13 +1,16 @@
-// The seam between qx and the library's database: opening it (with the
-// directory and the first missing file named on failure) and reading the
-// words of each part of speech's index. Every other call into the library
-// goes through the searches of text_output.cpp and json_output.cpp.
+// The seam between qx and the library: opening the database (with the
+// directory and the first missing file named on failure), reading the words
+// of each part of speech's index, and the searches qx runs. The outputs
+// call the library only through these and the record helpers of
+// session.h, so that moving qx onto another engine changes these files.
 #ifndef QX_TOOL_DATABASE_H
 #define QX_TOOL_DATABASE_H
 
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "qx.h"
 
 namespace qxtool {
 
@@ -26,6 +29,22 @@ OpenStatus open_database(const std::string &dir);
 // views into a read-only map of the index, valid during the call only.
 void for_each_index_word(int pos,
                          const std::function<bool(std::string_view)> &each);
+
+// The text of a search (findtheinfo) on form, copied out of the library's
+// buffer; type is negative for the recursive form, sense 0 for all.
+std::string text_search(const std::string &form, int pos, int type, int sense);
+
+// The structured search (findtheinfo_ds): a web of records that the caller
+// frees (each variant's list with free_syns), or null.
+Synset *structured_search(const std::string &form, int pos, int type,
+                          int sense);
+
+// Bit t set when search type t applies to form in pos; 0 when not indexed.
+unsigned searches_defined(const std::string &form, int pos);
+
+// The lines of one sense of a synset as the text searches show it (sense
+// header and synset line), copied.
+std::string sense_text(Synset *synset, int pos, int sense);
 
 }  // namespace qxtool
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <string_view>
 
+#include "database.h"
 #include "forms.h"
 #include "index_output.h"
 #include "index_search.h"
@@ -285,8 +286,7 @@ bool has_targets(const std::vector<Synset *> &webs) {
 }
 
 void write_available(JsonWriter &w, const std::string &form, int pos) {
-  std::string copy = form;  // is_defined lowers its argument in place
-  unsigned mask = is_defined(copy.data(), pos);
+  unsigned mask = searches_defined(form, pos);
   w.key("available").begin_array();
   for (const SearchInfo &info : searches())
     if ((mask & (1u << info.type)) != 0 &&
@@ -340,8 +340,7 @@ void write_compounds(Session &s, JsonWriter &w, const ResultSpec &r) {
 
 // The concordance search's message, as the text search gives it.
 void write_concordance(Session &s, JsonWriter &w, const ResultSpec &r) {
-  std::string word = r.form.text;
-  std::string text = findtheinfo(word.data(), r.pos, CONCORDSEARCH, 0);
+  std::string text = text_search(r.form.text, r.pos, CONCORDSEARCH, 0);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
     text.pop_back();
   if (text.empty()) return;
@@ -356,11 +355,9 @@ void write_result(Session &s, JsonWriter &w, const ResultSpec &r) {
   if (r.type == CONCORDSEARCH) return write_concordance(s, w, r);
   std::vector<IndexPtr> entries = index_entries(r.form.text, r.pos);
   std::vector<Synset *> webs;
-  for (int type : structured_types(r.type)) {
-    std::string word = r.form.text;  // findtheinfo_ds lowers it in place
+  for (int type : structured_types(r.type))
     webs.push_back(
-        findtheinfo_ds(word.data(), r.pos, s.signed_type(type), r.sense));
-  }
+        structured_search(r.form.text, r.pos, s.signed_type(type), r.sense));
   bool found =
       webs[0] != nullptr && (!is_relation(r.type) || has_targets(webs));
   if (found) {
@@ -402,9 +399,19 @@ void json_word(Session &s, const std::string &typed) {
   }
   w.key("results").begin_array();
   for (int type : s.word_searches()) {
-    for (int pos = 1; pos <= NUMPARTS; ++pos)
-      for (const Form &f : forms[pos])
-        write_result(s, w, {type, pos, f, &word, s.opts.sense});
+    for (int pos = 1; pos <= NUMPARTS; ++pos) {
+      // As in the text: compounds of the word as typed in every part of
+      // speech selected, the concordance once, the rest per form.
+      if (type == GREPSEARCH && s.opts.selects_pos(pos)) {
+        write_result(s, w, {type, pos, {word, false}, &word, 0});
+      } else if (type == CONCORDSEARCH && !forms[pos].empty()) {
+        write_result(s, w, {type, pos, {word, false}, &word, 0});
+        break;
+      } else if (type != GREPSEARCH && type != CONCORDSEARCH) {
+        for (const Form &f : forms[pos])
+          write_result(s, w, {type, pos, f, &word, s.opts.sense});
+      }
+    }
     if (s.check_interrupt()) break;
   }
   w.end_array();

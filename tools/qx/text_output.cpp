@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "database.h"
 #include "forms.h"
 #include "index_output.h"
 #include "index_search.h"
@@ -86,11 +87,10 @@ std::string compounds_text(const Target &t) {
 // One search on one target. The result buffer is copied at once: the next
 // library call may overwrite it.
 bool run_search(Session &s, const SearchInfo &info, const Target &t) {
-  std::string word = t.form.text;
   std::string text =
       info.type == GREPSEARCH
           ? compounds_text(t)
-          : trim_lines(findtheinfo(word.data(), t.pos, s.signed_type(info.type),
+          : trim_lines(text_search(t.form.text, t.pos, s.signed_type(info.type),
                                    t.sense));
   if (s.check_interrupt() && !text.ends_with(kInterrupted))
     text += kInterrupted;
@@ -138,8 +138,7 @@ void print_keys(Session &s, int pos, const std::string &form) {
 
 // The option names of the searches whose bits the mask holds, wrapped.
 void print_available(Session &s, int pos, const std::string &form) {
-  std::string copy = form;  // is_defined lowers its argument in place
-  unsigned mask = is_defined(copy.data(), pos);
+  unsigned mask = searches_defined(form, pos);
   if (mask == 0) return;
   heading(s, std::string("Searches available for ") + pos_name(pos) + " " +
                  display_form(form) + ":");
@@ -222,11 +221,8 @@ void text_sense_key(Session &s, const std::string &key) {
   heading(s, "Sense key " + key + " (" + pos_name(ks.pos) + " " +
                  display_form(ks.lemma) + ", sense " +
                  std::to_string(ks.sense) + ")");
-  // do_trace empties the result buffer; tracing a type that no pointer has
-  // adds nothing, so the buffer then holds exactly the sense's lines.
-  char *text = do_trace(ks.synset.get(), SYNONYMSEARCH, ks.pos, 0);
-  printsns(ks.synset.get(), ks.sense);
-  std::string shown = display_form(text);
+  std::string shown =
+      display_form(sense_text(ks.synset.get(), ks.pos, ks.sense));
   std::fputs(shown.c_str(), s.out);
 
   std::string lemma = ks.lemma;
