@@ -1,6 +1,7 @@
 #!/bin/sh
-# The manual pages render with `man -l` without warnings, and qx(1) names
-# every long option that `qx --help` lists; the bash completion of qx
+# The manual pages render with `man -l` without warnings and give the
+# programs' version, and qx(1) names every long option that `qx --help`
+# lists; the bash completion of qx
 # offers options and index words.
 # Usage: manual_test.sh SOURCE_DIR QX DB_DIR
 set -eu
@@ -16,6 +17,13 @@ for page in "$src"/man/*.[13]; do
   case $out in *NAME*SYNOPSIS*DESCRIPTION*) ;; *) fail "$page lacks sections" ;; esac
 done
 rm -f "${TMPDIR:-/tmp}/qx-man.$$"
+
+# Every page names the version the programs report.
+version=$("$qx" --version | sed 's/.* //')
+for page in "$src"/man/*.[13]; do
+  grep -q "^\.TH .* \"Quorvex $version\"" "$page" ||
+    fail "$page does not give version $version"
+done
 
 page=$(MANWIDTH=200 man -l "$src/man/qx.1" 2>/dev/null)
 for opt in $("$qx" --help | grep -o -e '--[a-z][a-z-]*' | sort -u); do

@@ -64,7 +64,7 @@ constexpr std::array<SearchInfo, MAXSEARCH> kSearches = {{
     {CONCORDSEARCH, "concordance", "Concordance",
      "the library's concordance message"},
     {GREPSEARCH, "compounds", "Compounds",
-     "index words that contain the word (as typed)"},
+     "compounds holding the word as a whole part"},
     {OVERVIEWSEARCH, "overview", "Overview",
      "every sense of the word (the default)"},
 }};
