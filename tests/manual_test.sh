@@ -41,4 +41,7 @@ if command -v bash >/dev/null; then
 ice_cream
 adj adv" ] || fail "bash completion gave: $got"
 fi
+if command -v zsh >/dev/null; then
+  zsh -n "$src/completions/_qx" || fail "completions/_qx does not parse"
+fi
 exit $status
