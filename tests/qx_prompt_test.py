@@ -25,9 +25,11 @@ def check(ok, what, detail=b""):
 class Session:
     """qx at a prompt on a pseudo-terminal, with state in a fresh home."""
 
-    def __init__(self, state_dir, args=()):
+    def __init__(self, state_dir, args=(), stdout_file=None):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            if stdout_file:
+                os.dup2(os.open(stdout_file, os.O_WRONLY | os.O_CREAT, 0o600), 1)
             env = {"PATH": "/usr/bin:/bin", "XDG_STATE_HOME": state_dir,
                    "HOME": state_dir, "TERM": "dumb"}
             os.execve(QX, [QX, "--db", DB] + list(args), env)
@@ -174,5 +176,19 @@ check(b"%" in shown and b" words " in shown and shown.endswith(b"\r\x1b[K"),
       "progress is shown and erased", shown[-300:])
 check(stderr_of_batch(["--synonyms", "--quiet"], words) == b"",
       "--quiet shows no progress")
+
+# Results sent to a file: the prompt stays on the terminal (standard
+# error), the file gets only the results.
+with tempfile.TemporaryDirectory() as state:
+    results = os.path.join(state, "out")
+    s = Session(state, stdout_file=results)
+    check(PROMPT in s.read_until(PROMPT), "the prompt is on the terminal")
+    s.send(b"dog\r")
+    check(NEXT in s.read_until(NEXT), "and comes back after a line")
+    check(s.finish() == 0, "the session with redirected results ends normally")
+    with open(results, "rb") as f:
+        text = f.read()
+    check(b"Overview of noun dog" in text and PROMPT not in text,
+          "the file holds the results and no prompt", text)
 
 sys.exit(1 if failures else 0)

@@ -84,7 +84,10 @@ void run_interactive(FILE *in, FILE *out, FILE *err,
   // A missing, unreadable or corrupt file loads nothing; that is all.
   if (!path.empty()) history(hist.get(), &ev, H_LOAD, path.c_str());
 
-  std::unique_ptr<EditLine, EditLineDeleter> el(el_init("qx", in, out, err));
+  // The prompt and the line being edited go to the terminal: standard
+  // output, or standard error when the results are sent elsewhere.
+  FILE *screen = isatty(fileno(out)) ? out : err;
+  std::unique_ptr<EditLine, EditLineDeleter> el(el_init("qx", in, screen, err));
   el_set(el.get(), EL_PROMPT, prompt);
   el_set(el.get(), EL_EDITOR, "emacs");
   el_set(el.get(), EL_HIST, history, hist.get());
@@ -97,8 +100,8 @@ void run_interactive(FILE *in, FILE *out, FILE *err,
     if (line == nullptr && count == 0) break;  // Ctrl-D or end of input
     if (line == nullptr || interrupt_requested()) {
       clear_interrupt();  // Ctrl-C at the prompt: a fresh line
-      std::fputc('\n', out);
-      std::fflush(out);
+      std::fputc('\n', screen);
+      std::fflush(screen);
       el_reset(el.get());
       continue;
     }
@@ -111,7 +114,7 @@ void run_interactive(FILE *in, FILE *out, FILE *err,
     clear_interrupt();
     std::fflush(out);
   }
-  std::fputc('\n', out);
+  std::fputc('\n', screen);
   if (!path.empty()) {
     make_parents(path);
     history(hist.get(), &ev, H_SAVE, path.c_str());

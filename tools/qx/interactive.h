@@ -14,7 +14,8 @@ namespace qxtool {
 // $HOME/.local/state/qx/history; "" when neither variable is set.
 std::string history_path();
 
-// Reads lines at the prompt "qx> " until Ctrl-D (end of input) and hands
+// Reads lines at the prompt "qx> " (on out when it is a terminal, else on
+// err) until Ctrl-D (end of input) and hands
 // each line that is not blank to run_line. Ctrl-C at the prompt cancels
 // the line; during run_line it cancels the search (the caller's interrupt
 // guard must be of the kEachCancels kind). A history file that cannot be
