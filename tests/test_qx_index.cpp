@@ -248,6 +248,11 @@ TEST_F(QxIndexTest, OptionPrefixesAndSenseRange) {
   EXPECT_EQ(r.status, qxtool::kNothingFound);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "qx: dog: no sense 3 (noun dog has 1 sense)\n");
+  r = run_qx({"dog", "--sense", "3", "--json"});
+  EXPECT_EQ(r.status, qxtool::kNothingFound);
+  EXPECT_EQ(r.out,
+            "{\"word\":\"dog\",\"found\":false,\"error\":\"no sense 3 "
+            "(noun dog has 1 sense)\"}\n");
   // Within range in some part of speech: those forms only.
   r = run_qx({"receive", "--sense", "1", "--synonyms"});
   EXPECT_EQ(r.status, 0);

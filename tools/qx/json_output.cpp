@@ -385,10 +385,13 @@ void json_word(Session &s, const std::string &typed) {
   FormsByPos forms;
   for (int pos = 1; pos <= NUMPARTS; ++pos)
     if (s.opts.selects_pos(pos)) forms[pos] = forms_in(word, pos);
-  if (!senses_in_range(s, word.empty() ? typed : word, forms)) return;
-
   JsonWriter w;
   w.begin_object().key("word").value(typed);
+  if (!senses_in_range(s, word.empty() ? typed : word, forms)) {
+    w.key("found").value(false).key("error").value(s.refusal);
+    finish(s, w);
+    return;
+  }
   if (no_forms(forms)) {
     w.key("found").value(false).key("suggestions").begin_array();
     for (const std::string &near : suggestions(word, s.opts.pos_mask))

@@ -68,8 +68,9 @@ bool senses_in_range(Session &s, const std::string &word, FormsByPos &forms) {
     });
   }
   if (!no_forms(forms)) return true;
-  std::fprintf(s.err, "qx: %s: no sense %d (%s)\n", display_form(word).c_str(),
-               s.opts.sense, counts.c_str());
+  s.refusal = "no sense " + std::to_string(s.opts.sense) + " (" + counts + ")";
+  std::fprintf(s.err, "qx: %s: %s\n", display_form(word).c_str(),
+               s.refusal.c_str());
   s.bad_input = true;
   return false;
 }

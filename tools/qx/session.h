@@ -25,6 +25,7 @@ struct Session {
   bool interrupted = false;  // Ctrl-C ended a search; nothing more is run
   bool wrote = false;        // something is on the output already
   bool bad_input = false;    // a query was refused with a message on err
+  std::string refusal;       // the last such message, without "qx: WORD: "
 
   // The searches of a word: those named, or the overview when none is.
   std::vector<int> word_searches() const;
@@ -52,7 +53,8 @@ bool no_forms(const FormsByPos &forms);
 
 // With --sense N: drops the forms that have fewer than N senses. When that
 // leaves none (of some), writes "qx: WORD: no sense N (...)" to s.err,
-// notes bad input and returns false.
+// keeps the text after "WORD: " in s.refusal, notes bad input and returns
+// false.
 bool senses_in_range(Session &s, const std::string &word, FormsByPos &forms);
 
 // Every index entry (spelling variant) of form in pos, in getindex order.
