@@ -25,7 +25,7 @@ struct Session {
   bool interrupted = false;  // Ctrl-C ended a search; nothing more is run
   bool wrote = false;        // something is on the output already
   bool bad_input = false;    // a query was refused with a message on err
-  std::string refusal;       // the last such message, without "qx: WORD: "
+  std::string refusal = "";  // the last such message, without "qx: WORD: "
 
   // The searches of a word: those named, or the overview when none is.
   std::vector<int> word_searches() const;
