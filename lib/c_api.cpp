@@ -158,7 +158,6 @@ bool word_ok(const qx_db *db, const char *word) { return db && word; }
 
 extern "C" {
 
-const char *qx_version(void) { return "0.1.0"; }
 
 qx_db *qx_open(const char *dir, char **err) {
   qx_db *out = nullptr;

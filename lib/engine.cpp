@@ -11,6 +11,7 @@
 
 #include "dbfiles.h"
 #include "qxinternal.h"
+#include "qx_version.h"
 
 namespace quorvex {
 
@@ -59,7 +60,7 @@ Database Database::open(const std::string &dir, const Options &options) {
 
 const std::string &Database::directory() const { return impl_->dir; }
 
-std::string_view version() { return "0.1.0"; }
+std::string_view version() { return QX_VERSION_STRING; }
 
 }  // namespace quorvex
 

@@ -7,4 +7,5 @@
 #ifdef __cplusplus
 #include "quorvex/quorvex.hpp"
 #endif
+#include "qx_version.h"
 #pragma GCC visibility pop

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "qx.h"
+#include "qx_version.h"
 
 namespace {
 
 constexpr const char *kUsage =
-    "usage: myqx < words\n"
+    "usage: myqx [--help | --version] < words\n"
     "Reads one word or collocation per line and prints, for noun, verb,\n"
     "adjective and adverb in turn, the offset and gloss of each sense found\n"
     "(nouns with their hypernym chain). The database directory is\n"
@@ -69,6 +70,10 @@ int main(int argc, char **argv) {
   if (argc > 1) {
     if (std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::printf("myqx (Quorvex) %s\n", qx_version());
       return 0;
     }
     std::fprintf(stderr, "myqx: unexpected argument '%s'\n%s", argv[1], kUsage);

@@ -24,6 +24,7 @@
 #include "options.h"
 #include "programs.h"
 #include "qx.h"
+#include "qx_version.h"
 #include "run.h"
 
 namespace {
@@ -451,7 +452,8 @@ TEST_F(QxTest, EverySearchOption) {
         "the Pelisar window.\n"}},
       {{"--compounds", "dog"},
        0,
-       {"Compounds of noun dog", "\nhot dog\n", "Compounds of verb dog"}},
+       {"Compounds of noun dog\ndomestic dog\nhot dog\n"},
+       {"Compounds of verb dog", "\ndog\n"}},
       {{"--overview", "dog"},
        0,
        {"Overview of noun dog", "2. dog, cad -- (a mean fellow)",
@@ -492,7 +494,6 @@ TEST_F(QxTest, SelectionAndDisplayOptions) {
        0,
        {"Synonyms of noun dog, sense 2\n", "Sense 2\ndog, cad"},
        {"Sense 1", "senses of dog"}},
-      {{"dog", "--sense", "3", "--synonyms"}, 1, {"no synonyms found"}},
       {{"dogs", "--hypernyms", "--pos", "noun"},
        0,
        {"Hypernyms of noun dog (base form of dogs)\n"}},
@@ -564,7 +565,7 @@ TEST_F(QxTest, WordsFromStandardInput) {
   EXPECT_EQ(r.status, 0);
   std::size_t dog = r.out.find("Synonyms of noun dog (base form of dogs)");
   std::size_t ice = r.out.find("Synonyms of noun ice cream\n");
-  std::size_t qqq = r.out.find("qqq: no synonyms found");
+  std::size_t qqq = r.out.find("qqq: not found");
   ASSERT_NE(dog, std::string::npos) << r.out;
   ASSERT_NE(ice, std::string::npos) << r.out;
   ASSERT_NE(qqq, std::string::npos) << r.out;
@@ -675,7 +676,7 @@ TEST_F(QxTest, JsonOverviewMatchesTheLibrary) {
 
   const Json &noun = results.items[0];
   EXPECT_EQ(noun.at("search").string, "overview");
-  EXPECT_EQ(noun.at("type").num(), OVERVIEWSEARCH);
+  EXPECT_EQ(noun.get("type"), nullptr);  // the option name says it
   EXPECT_EQ(noun.at("pos").string, "noun");
   EXPECT_EQ(noun.at("form").string, "dog");
   EXPECT_EQ(noun.at("base_form_of").string, "dogs");
@@ -698,7 +699,7 @@ TEST_F(QxTest, JsonOverviewMatchesTheLibrary) {
     Synset *s = read_synset(NOUN, idx->offset[n], "dog");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(sense.at("lexfile").string, lexfiles[s->lexfile]);
-    EXPECT_EQ(sense.at("pos").string, "n");
+    EXPECT_EQ(sense.at("pos").string, "noun");
     EXPECT_EQ(sense.at("match").num(), 1);
     EXPECT_EQ(sense.at("pointers").items.size(),
               static_cast<std::size_t>(s->numptrs));
@@ -711,13 +712,19 @@ TEST_F(QxTest, JsonOverviewMatchesTheLibrary) {
       EXPECT_EQ(words.items[j].at("lexid").num(), s->lexid[j]);
       EXPECT_EQ(words.items[j].at("sense").num(), getsearchsense(s, j + 1));
     }
-    EXPECT_EQ("(" + sense.at("gloss").string + ")", s->defn);
+    std::string gloss = sense.at("gloss").string;
+    for (const Json &e : sense.at("examples").items)
+      gloss += "; \"" + e.string + "\"";
+    EXPECT_EQ("(" + gloss + ")", s->defn);
     EXPECT_EQ(sense.get("targets"), nullptr);
     free_synset(s);
   }
+  EXPECT_EQ(entries.items[0].at("polysemy").num(), idx->polycount);
   free_index(idx);
-  EXPECT_EQ(senses.items[0].at("gloss").string,
-            "a tame canine; \"the dog barked\"");
+  EXPECT_EQ(senses.items[0].at("gloss").string, "a tame canine");
+  ASSERT_EQ(senses.items[0].at("examples").items.size(), 1u);
+  EXPECT_EQ(senses.items[0].at("examples").items[0].string, "the dog barked");
+
   EXPECT_EQ(senses.items[1].at("words").items[0].at("sense").num(), 2);
 
   // The searches available, by option name, as is_defined gives them.
@@ -725,7 +732,8 @@ TEST_F(QxTest, JsonOverviewMatchesTheLibrary) {
   unsigned mask = is_defined(word.data(), NOUN);
   std::vector<std::string> expected, listed;
   for (const qxtool::SearchInfo &s : qxtool::searches())
-    if (mask & (1u << s.type)) expected.emplace_back(s.option);
+    if ((mask & (1u << s.type)) && s.type != SIMILARPTR)
+      expected.emplace_back(s.option);
   for (const Json &a : noun.at("available").items) listed.push_back(a.string);
   EXPECT_EQ(listed, expected);
 
@@ -778,7 +786,7 @@ TEST_F(QxTest, JsonMergedRelationsAndSenseKeys) {
       json_lines(run_qx({"--json", "--meronyms", "ice cream"}).out);
   ASSERT_EQ(docs.size(), 1u);
   const Json &ice_cream = docs[0].at("results").items[0];
-  EXPECT_EQ(ice_cream.at("type").num(), MERONYMPTR);
+  EXPECT_EQ(ice_cream.at("search").string, "meronyms");
   const Json &targets =
       ice_cream.at("entries").items[0].at("senses").items[0].at("targets");
   ASSERT_EQ(targets.items.size(), 1u);
@@ -793,7 +801,8 @@ TEST_F(QxTest, JsonMergedRelationsAndSenseKeys) {
                          .items[0]
                          .at("senses")
                          .items[0];
-  EXPECT_EQ(damp.at("pos").string, "s");
+  EXPECT_EQ(damp.at("pos").string, "adj");
+  EXPECT_TRUE(damp.at("satellite").boolean);
   EXPECT_EQ(damp.at("head").at("word").string, "wet");
 
   docs = json_lines(run_qx({"--json", "--sense-key", "dog%1:18:00::",
@@ -892,7 +901,9 @@ TEST_F(QxTest, HelpAndReferenceListEveryOption) {
                                     "--offsets",       "--lexfiles",
                                     "--sense-numbers", "--file-headers",
                                     "--no-glosses",    "--no-see-also",
-                                    "--with-frames",   "--help"};
+                                    "--with-frames",   "--help",
+                                    "--version",       "--db",
+                                    "--regex",         "--quiet"};
   for (const qxtool::SearchInfo &s : qxtool::searches())
     names.push_back("--" + std::string(s.option));
   for (const std::string &n : names) {
@@ -914,15 +925,51 @@ TEST(QxProgram, ExitStatuses) {
   Result help = run_binary("--help", db);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: qx WORD...", 0), 0u);
+  Result version = run_binary("--version", "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "qx (Quorvex) " QX_VERSION_STRING "\n");
+  EXPECT_STREQ(qx_version(), QX_VERSION_STRING);
+}
 
-  qxtest::TempDir empty;
-  Result none = run_binary("dog", "QXSEARCHDIR='" + empty.path() + "'");
-  EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.out, "");
-  EXPECT_NE(none.err.find("qx: Quorvex library error: Can't open datafile("),
-            std::string::npos)
-      << none.err;
-  EXPECT_NE(none.err.find("qx: cannot open the database"), std::string::npos);
+// A database that cannot be opened: status 3, nothing on standard output,
+// and one line naming the directory and what is wrong with it (the first
+// file missing, in the order the library opens them).
+TEST(QxProgram, DatabaseThatCannotBeOpened) {
+  qxtest::TempDir empty, partial, file_dir;
+  for (const auto &entry : std::filesystem::directory_iterator(fixture_db()))
+    if (entry.path().filename() != "cousin.tps")
+      std::filesystem::copy(entry.path(), partial.path());
+  qxtest::write_file(file_dir.path(), "plain", "not a database\n");
+  const std::string plain = file_dir.path() + "/plain";
+  struct Bad {
+    std::string args, env, dir, why;
+  };
+  const std::vector<Bad> cases = {
+      {"--db " + qxtest::shell_quote(empty.path()) + " dog", "", empty.path(),
+       "cannot read noun.dat"},
+      {"--db=" + qxtest::shell_quote(partial.path()) + " dog", "",
+       partial.path(), "cannot read cousin.tps"},
+      {"--db " + qxtest::shell_quote(plain) + " dog", "", plain,
+       "not a directory"},
+      {"--db /nonexistent/qx dog", "", "/nonexistent/qx", "No such file"},
+      // The environment's directory is named the same way.
+      {"dog", "QXSEARCHDIR=" + qxtest::shell_quote(empty.path()), empty.path(),
+       "cannot read noun.dat"},
+  };
+  for (const Bad &c : cases) {
+    Result r = run_binary(c.args, c.env);
+    EXPECT_EQ(r.status, 3) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err.rfind("qx: cannot open the database in " + c.dir + ": ", 0),
+              0u)
+        << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+  }
+  // --db wins over the environment.
+  Result good = run_binary("--db " + qxtest::shell_quote(fixture_db()) + " dog",
+                           "QXSEARCHDIR=" + qxtest::shell_quote(empty.path()));
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_NE(good.out.find("a mean fellow"), std::string::npos);
 }
 
 // ---- Ctrl-C ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "database.h"
 #include "qx.h"
 
 namespace qxtool {
@@ -11,10 +12,8 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// is_defined lowers its argument in place, so it gets a copy.
 bool indexed(const std::string &form, int pos) {
-  std::string copy = form;
-  return is_defined(copy.data(), pos) != 0;
+  return searches_defined(form, pos) != 0;
 }
 
 char lower_ascii(char c) {

@@ -19,7 +19,8 @@ extern "C" int event_hook(void) {
 
 }  // namespace
 
-InterruptGuard::InterruptGuard() : previous_hook_(interface_doevents_func) {
+InterruptGuard::InterruptGuard(Mode mode)
+    : previous_hook_(interface_doevents_func) {
   requested = 0;
   interface_doevents_func = event_hook;
   sigaction(SIGINT, nullptr, &previous_action_);
@@ -30,8 +31,8 @@ InterruptGuard::InterruptGuard() : previous_hook_(interface_doevents_func) {
   action.sa_handler = on_sigint;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read of standard input that Ctrl-C interrupts fails,
-  // which ends the word loop.
-  action.sa_flags = SA_RESETHAND;
+  // which ends the word loop (or, at the prompt, cancels the line).
+  action.sa_flags = mode == kSecondEnds ? SA_RESETHAND : 0;
   sigaction(SIGINT, &action, nullptr);
 }
 
@@ -41,5 +42,10 @@ InterruptGuard::~InterruptGuard() {
 }
 
 bool interrupt_requested() { return requested != 0; }
+
+void clear_interrupt() {
+  requested = 0;
+  abortsearch = 0;
+}
 
 }  // namespace qxtool

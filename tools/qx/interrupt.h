@@ -1,6 +1,7 @@
 // Ctrl-C handling of qx: the first SIGINT asks the running search to stop
 // (through the library's event hook, which sets abortsearch); a second one
-// ends the program with the default action of the signal.
+// ends the program with the default action of the signal. At the prompt
+// every Ctrl-C only cancels (the request is cleared after each line).
 #ifndef QX_TOOL_INTERRUPT_H
 #define QX_TOOL_INTERRUPT_H
 
@@ -12,7 +13,8 @@ namespace qxtool {
 // the previous ones back afterwards. Clears any earlier request.
 class InterruptGuard {
  public:
-  InterruptGuard();
+  enum Mode { kSecondEnds, kEachCancels };
+  explicit InterruptGuard(Mode mode = kSecondEnds);
   ~InterruptGuard();
   InterruptGuard(const InterruptGuard &) = delete;
   InterruptGuard &operator=(const InterruptGuard &) = delete;
@@ -24,6 +26,9 @@ class InterruptGuard {
 
 // True once Ctrl-C was pressed while a guard was installed.
 bool interrupt_requested();
+// Forgets the request (and the library's abortsearch) after a cancelled
+// line or search.
+void clear_interrupt();
 
 }  // namespace qxtool
 

@@ -1,12 +1,16 @@
 // JSON output of qx: walks the web of Synset records that findtheinfo_ds
 // returns (variants by nextvariant, senses by nextsyn, relations by
-// targets) and writes each record with its words, pointers and frames.
+// targets) and writes each record with its words, pointers and frames;
+// the compound and concordance searches give their own data instead.
 #include "json_output.h"
 
 #include <array>
 #include <string_view>
 
+#include "database.h"
 #include "forms.h"
+#include "index_output.h"
+#include "index_search.h"
 #include "json_writer.h"
 
 namespace qxtool {
@@ -55,12 +59,51 @@ const char *lexfile_name(int lexfile) {
   return lexfile >= 0 && lexfile < count ? lexfiles[lexfile] : nullptr;
 }
 
-// The stored gloss carries its own parentheses; JSON gives the text inside.
-std::string_view gloss_text(const char *defn) {
+// The stored gloss carries its own parentheses and ends with its example
+// sentences, each '; "..."'; JSON gives the definition and the examples
+// apart (without their quotes).
+struct Gloss {
+  std::string_view definition;
+  std::vector<std::string_view> examples;
+};
+
+Gloss split_gloss(const char *defn) {
   std::string_view g = defn;
   if (g.size() >= 2 && g.front() == '(' && g.back() == ')')
     g = g.substr(1, g.size() - 2);
-  return g;
+  Gloss out;
+  // Examples are taken from the end while the text ends in a quoted part
+  // that follows "; " (or is the whole text).
+  while (g.ends_with('"')) {
+    std::size_t open = g.rfind('"', g.size() - 2);
+    if (open == std::string_view::npos) break;
+    bool first = open == 0;
+    bool after_separator = open >= 2 && g.substr(open - 2, 2) == "; ";
+    if (!first && !after_separator) break;
+    out.examples.insert(out.examples.begin(),
+                        g.substr(open + 1, g.size() - open - 2));
+    g = g.substr(0, first ? 0 : open - 2);
+  }
+  out.definition = g;
+  return out;
+}
+
+// The part of speech of a synset type letter, by the names used
+// everywhere in the output; satellites are adjectives.
+const char *pos_of_letter(const char *letter) {
+  if (letter == nullptr) return nullptr;
+  switch (letter[0]) {
+    case 'n':
+      return "noun";
+    case 'v':
+      return "verb";
+    case 'a':
+    case 's':
+      return "adj";
+    case 'r':
+      return "adv";
+  }
+  return nullptr;
 }
 
 // Releases a whole result: each variant's list on its own, taking the link
@@ -145,15 +188,20 @@ void write_synset(JsonWriter &w, Synset *s, bool top, int sense,
   if (!key.empty()) w.key("key").value(key);
   if (!top) w.key("relation").value(pointer_name(s->resulttype));
   w.key("offset").value(s->fileoff);
-  w.key("pos").value(s->pos);
+  w.key("pos").value(pos_of_letter(s->pos));
+  if (s->pos != nullptr && s->pos[0] == 's') w.key("satellite").value(true);
   w.key("lexfile").value(lexfile_name(s->lexfile));
   if (top && s->matchword > 0) w.key("match").value(s->matchword);
   write_words(w, s, top);
   w.key("gloss");
-  if (s->defn != nullptr)
-    w.value(gloss_text(s->defn));
-  else
+  if (s->defn != nullptr) {
+    Gloss g = split_gloss(s->defn);
+    w.value(g.definition).key("examples").begin_array();
+    for (std::string_view e : g.examples) w.value(e);
+    w.end_array();
+  } else {
     w.null();
+  }
   write_pointers(w, s);
   write_frames(w, s);
   if (s->headword != nullptr)
@@ -209,6 +257,8 @@ void write_entries(const Session &s, JsonWriter &w,
   for (Synset *r = webs[0]; r != nullptr;) {
     IndexEntry *e = entry_of(entries, next, r->fileoff);
     w.begin_object().key("lemma").value(e != nullptr ? e->wd : nullptr);
+    // The polysemy count, which the familiarity search rates.
+    if (e != nullptr) w.key("polysemy").value(e->polycount);
     w.key("senses").begin_array();
     bool list_ends = false;
     while (!list_ends) {
@@ -236,11 +286,12 @@ bool has_targets(const std::vector<Synset *> &webs) {
 }
 
 void write_available(JsonWriter &w, const std::string &form, int pos) {
-  std::string copy = form;  // is_defined lowers its argument in place
-  unsigned mask = is_defined(copy.data(), pos);
+  unsigned mask = searches_defined(form, pos);
   w.key("available").begin_array();
   for (const SearchInfo &info : searches())
-    if ((mask & (1u << info.type)) != 0) w.value(info.option);
+    if ((mask & (1u << info.type)) != 0 &&
+        (info.type != SIMILARPTR || pos == ADJ))  // as the text lists them
+      w.value(info.option);
   w.end_array();
 }
 
@@ -267,25 +318,50 @@ struct ResultSpec {
   int sense;
 };
 
+void begin_result(Session &s, JsonWriter &w, const ResultSpec &r) {
+  w.begin_object();
+  w.key("search").value(search_info(r.type)->option);
+  w.key("recursive").value(s.signed_type(r.type) < 0);
+  w.key("pos").value(pos_name(r.pos)).key("form").value(r.form.text);
+  if (r.form.base) w.key("base_form_of").value(*r.typed);
+  if (r.sense != 0) w.key("sense").value(r.sense);
+}
+
+// The compounds of the form: the index words that hold it as a part.
+void write_compounds(Session &s, JsonWriter &w, const ResultSpec &r) {
+  std::vector<std::string> found = compounds_of(r.form.text, r.pos);
+  if (found.empty()) return;
+  begin_result(s, w, r);
+  w.key("compounds").begin_array();
+  for (const std::string &c : found) w.value(c);
+  w.end_array().end_object();
+  s.found = true;
+}
+
+// The concordance search's message, as the text search gives it.
+void write_concordance(Session &s, JsonWriter &w, const ResultSpec &r) {
+  std::string text = text_search(r.form.text, r.pos, CONCORDSEARCH, 0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  if (text.empty()) return;
+  begin_result(s, w, r);
+  w.key("message").value(text).end_object();
+  s.found = true;
+}
+
 // One result object; nothing when the search finds nothing.
 void write_result(Session &s, JsonWriter &w, const ResultSpec &r) {
+  if (r.type == GREPSEARCH) return write_compounds(s, w, r);
+  if (r.type == CONCORDSEARCH) return write_concordance(s, w, r);
   std::vector<IndexPtr> entries = index_entries(r.form.text, r.pos);
   std::vector<Synset *> webs;
-  for (int type : structured_types(r.type)) {
-    std::string word = r.form.text;  // findtheinfo_ds lowers it in place
+  for (int type : structured_types(r.type))
     webs.push_back(
-        findtheinfo_ds(word.data(), r.pos, s.signed_type(type), r.sense));
-  }
+        structured_search(r.form.text, r.pos, s.signed_type(type), r.sense));
   bool found =
       webs[0] != nullptr && (!is_relation(r.type) || has_targets(webs));
   if (found) {
-    w.begin_object();
-    w.key("search").value(search_info(r.type)->option);
-    w.key("type").value(r.type);
-    w.key("recursive").value(s.signed_type(r.type) < 0);
-    w.key("pos").value(pos_name(r.pos)).key("form").value(r.form.text);
-    if (r.form.base) w.key("base_form_of").value(*r.typed);
-    if (r.sense != 0) w.key("sense").value(r.sense);
+    begin_result(s, w, r);
     write_entries(s, w, webs, entries);
     if (s.opts.searches.empty()) write_available(w, r.form.text, r.pos);
     w.end_object();
@@ -306,16 +382,39 @@ void finish(Session &s, JsonWriter &w) {
 
 void json_word(Session &s, const std::string &typed) {
   std::string word = normalize_word(typed);
-  std::array<std::vector<Form>, NUMPARTS + 1> forms;
+  FormsByPos forms;
   for (int pos = 1; pos <= NUMPARTS; ++pos)
     if (s.opts.selects_pos(pos)) forms[pos] = forms_in(word, pos);
-
   JsonWriter w;
-  w.begin_object().key("word").value(typed).key("results").begin_array();
+  w.begin_object().key("word").value(typed);
+  if (!senses_in_range(s, word.empty() ? typed : word, forms)) {
+    w.key("found").value(false).key("error").value(s.refusal);
+    finish(s, w);
+    return;
+  }
+  if (no_forms(forms)) {
+    w.key("found").value(false).key("suggestions").begin_array();
+    for (const std::string &near : suggestions(word, s.opts.pos_mask))
+      w.value(near);
+    w.end_array();
+    finish(s, w);
+    return;
+  }
+  w.key("results").begin_array();
   for (int type : s.word_searches()) {
-    for (int pos = 1; pos <= NUMPARTS; ++pos)
-      for (const Form &f : forms[pos])
-        write_result(s, w, {type, pos, f, &word, s.opts.sense});
+    for (int pos = 1; pos <= NUMPARTS; ++pos) {
+      // As in the text: compounds of the word as typed in every part of
+      // speech selected, the concordance once, the rest per form.
+      if (type == GREPSEARCH && s.opts.selects_pos(pos)) {
+        write_result(s, w, {type, pos, {word, false}, &word, 0});
+      } else if (type == CONCORDSEARCH && !forms[pos].empty()) {
+        write_result(s, w, {type, pos, {word, false}, &word, 0});
+        break;
+      } else if (type != GREPSEARCH && type != CONCORDSEARCH) {
+        for (const Form &f : forms[pos])
+          write_result(s, w, {type, pos, f, &word, s.opts.sense});
+      }
+    }
     if (s.check_interrupt()) break;
   }
   w.end_array();

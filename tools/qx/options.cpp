@@ -1,7 +1,10 @@
-// The option table of qx and its GNU-style parser: long options with
-// "--name VALUE" or "--name=VALUE", the short options -r and -h, words
-// anywhere among them, and "--" to end the options.
+// The option table of qx and its parser, getopt_long: long options with
+// "--name VALUE" or "--name=VALUE" and unambiguous prefixes of their names,
+// the short options -r and -h, words anywhere among them (kept in order
+// with the sense keys), and "--" to end the options.
 #include "options.h"
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <array>
@@ -61,12 +64,22 @@ constexpr std::array<SearchInfo, MAXSEARCH> kSearches = {{
     {CONCORDSEARCH, "concordance", "Concordance",
      "the library's concordance message"},
     {GREPSEARCH, "compounds", "Compounds",
-     "index words that contain the word (as typed)"},
+     "compounds holding the word as a whole part"},
     {OVERVIEWSEARCH, "overview", "Overview",
      "every sense of the word (the default)"},
 }};
 
-enum class Kind { kFlag, kTree, kPos, kSense, kSenseKey, kColor, kHelp };
+enum class Kind {
+  kFlag,
+  kTree,
+  kPos,
+  kSense,
+  kSenseKey,
+  kColor,
+  kHelp,
+  kVersion,
+  kDb
+};
 
 struct OptionSpec {
   std::string_view name;
@@ -89,12 +102,31 @@ constexpr OptionSpec kOptions[] = {
     {"no-glosses", Kind::kFlag, &Options::no_glosses},
     {"no-see-also", Kind::kFlag, &Options::no_see_also},
     {"with-frames", Kind::kFlag, &Options::with_frames},
+    {"regex", Kind::kFlag, &Options::regex},
+    {"quiet", Kind::kFlag, &Options::quiet},
+    {"db", Kind::kDb, nullptr},
     {"help", Kind::kHelp, nullptr},
+    {"version", Kind::kVersion, nullptr},
 };
 
-bool takes_value(Kind kind) {
-  return kind == Kind::kPos || kind == Kind::kSense || kind == Kind::kSenseKey;
+int argument_kind(Kind kind) {
+  switch (kind) {
+    case Kind::kPos:
+    case Kind::kSense:
+    case Kind::kSenseKey:
+    case Kind::kDb:
+      return required_argument;
+    case Kind::kColor:
+      return optional_argument;
+    default:
+      return no_argument;
+  }
 }
+
+// getopt_long's return values: searches by type, other options by their
+// place in kOptions; 1 is a word (the "-" mode keeps words in order).
+constexpr int kSearchBase = 1000;
+constexpr int kOptionBase = 2000;
 
 // Adds the parts of speech of a comma-separated list to mask.
 bool parse_pos_list(std::string_view list, unsigned &mask) {
@@ -111,34 +143,44 @@ bool parse_pos_list(std::string_view list, unsigned &mask) {
   }
 }
 
+// A sense number from 1 up.
 std::optional<int> parse_sense(const std::string &text) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   errno = 0;
   long n = std::strtol(text.c_str(), nullptr, 10);
-  if (errno != 0 || n > INT_MAX) return std::nullopt;
+  if (errno != 0 || n > INT_MAX || n < 1) return std::nullopt;
   return static_cast<int>(n);
 }
 
 class Parser {
  public:
   Parser(std::span<char *const> args, Options &opts, std::string &error)
-      : args_(args), opts_(opts), error_(error) {}
+      : opts_(opts), error_(error) {
+    argv_.push_back(const_cast<char *>("qx"));
+    argv_.insert(argv_.end(), args.begin(), args.end());
+    argv_.push_back(nullptr);
+    for (const SearchInfo &s : kSearches)
+      table_.push_back(
+          {s.option.data(), no_argument, nullptr, kSearchBase + s.type});
+    for (std::size_t i = 0; i < std::size(kOptions); ++i)
+      table_.push_back({kOptions[i].name.data(),
+                        argument_kind(kOptions[i].kind), nullptr,
+                        kOptionBase + static_cast<int>(i)});
+    table_.push_back({nullptr, 0, nullptr, 0});
+  }
 
   bool run() {
-    bool options_done = false;
-    for (i_ = 0; i_ < args_.size(); ++i_) {
-      std::string_view arg = args_[i_];
-      if (options_done || arg == "-" || !arg.starts_with("-")) {
-        opts_.queries.push_back({Query::kWord, std::string(arg)});
-      } else if (arg == "--") {
-        options_done = true;
-      } else if (arg.starts_with("--")) {
-        if (!long_option(arg.substr(2))) return false;
-      } else if (!short_options(arg.substr(1))) {
-        return false;
-      }
+    int argc = static_cast<int>(argv_.size()) - 1;
+    optind = 0;  // a full reset: run() may be called again in one process
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv_.data(), "-:rh", table_.data(),
+                            nullptr)) != -1) {
+      if (!handle(c)) return false;
     }
+    for (int i = optind; i < argc; ++i)  // after "--"
+      opts_.queries.push_back({Query::kWord, argv_[i]});
     return true;
   }
 
@@ -148,78 +190,95 @@ class Parser {
     return false;
   }
 
-  bool short_options(std::string_view letters) {
-    for (char c : letters) {
-      if (c == 'r')
-        opts_.tree = true;
-      else if (c == 'h')
-        opts_.help = true;
-      else
-        return fail(std::string("unknown option '-") + c + "'");
+  // The argument getopt_long just read, for messages.
+  std::string_view last_argument() const {
+    int i = optind - 1;
+    if (i < 1 || i >= static_cast<int>(argv_.size()) - 1) return "";
+    return argv_[i];
+  }
+
+  bool handle(int c) {
+    if (c == 1) {
+      opts_.queries.push_back({Query::kWord, optarg});
+      return true;
     }
+    if (c == 'r') return opts_.tree = true;
+    if (c == 'h') return opts_.help = true;
+    if (c == ':') return missing_value();
+    if (c == '?') return bad_option();
+    if (c >= kOptionBase) return apply(kOptions[c - kOptionBase]);
+    int type = c - kSearchBase;
+    if (std::find(opts_.searches.begin(), opts_.searches.end(), type) ==
+        opts_.searches.end())
+      opts_.searches.push_back(type);
     return true;
   }
 
-  bool long_option(std::string_view text) {
-    std::size_t eq = text.find('=');
-    std::string_view name = text.substr(0, eq);
-    std::optional<std::string> value;
-    if (eq != std::string_view::npos) value = std::string(text.substr(eq + 1));
-
-    for (const SearchInfo &s : kSearches) {
-      if (s.option != name) continue;
-      if (value) return no_value(name);
-      if (std::find(opts_.searches.begin(), opts_.searches.end(), s.type) ==
-          opts_.searches.end())
-        opts_.searches.push_back(s.type);
-      return true;
-    }
-    for (const OptionSpec &o : kOptions) {
-      if (o.name != name) continue;
-      if (takes_value(o.kind) && !value) {
-        if (i_ + 1 >= args_.size())
-          return fail("option '--" + std::string(name) + "' needs a value");
-        value = std::string(args_[++i_]);
-      }
-      return apply(o, name, value);
-    }
-    return fail("unknown option '--" + std::string(name) + "'");
+  bool missing_value() {
+    std::string_view arg = last_argument();
+    if (optopt != 0 && !arg.starts_with("--"))
+      return fail(std::string("option '-") + static_cast<char>(optopt) +
+                  "' needs a value");
+    return fail("option '" + std::string(arg) + "' needs a value");
   }
 
-  bool no_value(std::string_view name) {
-    return fail("option '--" + std::string(name) + "' takes no value");
+  // An unknown short option, an unknown or ambiguous long one, or a value
+  // given to a long option that takes none.
+  bool bad_option() {
+    std::string_view arg = last_argument();
+    if (!arg.starts_with("--"))
+      return fail(std::string("unknown option '-") + static_cast<char>(optopt) +
+                  "'");
+    std::string_view name = arg.substr(2, arg.find('=') - 2);
+    std::vector<std::string_view> matches;
+    for (std::string_view n : long_option_names()) {
+      if (n == name)
+        return fail("option '--" + std::string(n) + "' takes no value");
+      if (n.starts_with(name)) matches.push_back(n);
+    }
+    if (matches.size() == 1)
+      return fail("option '--" + std::string(matches[0]) + "' takes no value");
+    if (matches.empty())
+      return fail("unknown option '--" + std::string(name) + "'");
+    std::string list;
+    for (std::string_view m : matches) list += " --" + std::string(m);
+    return fail("option '--" + std::string(name) + "' is ambiguous (" +
+                list.substr(1) + ")");
   }
 
-  bool apply(const OptionSpec &o, std::string_view name,
-             const std::optional<std::string> &value) {
+  bool apply(const OptionSpec &o) {
+    std::string value = optarg != nullptr ? optarg : "";
     switch (o.kind) {
       case Kind::kFlag:
-        if (value) return no_value(name);
         opts_.*o.flag = true;
         return true;
       case Kind::kTree:
-        if (value) return no_value(name);
-        opts_.tree = true;
-        return true;
+        return opts_.tree = true;
       case Kind::kHelp:
-        if (value) return no_value(name);
-        opts_.help = true;
-        return true;
+        return opts_.help = true;
+      case Kind::kVersion:
+        return opts_.version = true;
       case Kind::kColor:
-        return color(value);
+        return color(optarg != nullptr ? std::optional<std::string>(value)
+                                       : std::nullopt);
+      case Kind::kDb:
+        if (value.empty()) return fail("option '--db' needs a directory");
+        opts_.db = value;
+        return true;
       case Kind::kPos:
-        if (!parse_pos_list(*value, opts_.pos_mask))
-          return fail("bad part of speech '" + *value +
+        if (!parse_pos_list(value, opts_.pos_mask))
+          return fail("bad part of speech '" + value +
                       "' (use noun, verb, adj or adv)");
         return true;
       case Kind::kSense: {
-        std::optional<int> n = parse_sense(*value);
-        if (!n) return fail("bad sense number '" + *value + "'");
+        std::optional<int> n = parse_sense(value);
+        if (!n)
+          return fail("bad sense number '" + value + "' (senses count from 1)");
         opts_.sense = *n;
         return true;
       }
       case Kind::kSenseKey:
-        opts_.queries.push_back({Query::kSenseKey, *value});
+        opts_.queries.push_back({Query::kSenseKey, value});
         return true;
     }
     return true;
@@ -240,24 +299,29 @@ class Parser {
     return true;
   }
 
-  std::span<char *const> args_;
   Options &opts_;
   std::string &error_;
-  std::size_t i_ = 0;
+  std::vector<char *> argv_;
+  std::vector<option> table_;
 };
 
 constexpr std::string_view kHelpHead =
     "usage: qx WORD... [SEARCHES] [OPTIONS]\n"
     "       qx [SEARCHES] [OPTIONS] < words\n"
+    "       qx 'PATTERN*' | qx --regex REGEX...\n"
     "       qx --sense-key KEY [SEARCHES] [OPTIONS]\n"
     "\n"
     "Looks words up in the Quorvex lexical database. With no search named,\n"
     "shows the overview of each word in every part of speech that has it,\n"
     "then the searches available for it. Type a collocation with blanks\n"
-    "(quoted) or underscores. With no word and no sense key, words are read\n"
-    "from standard input, one per line. Each word is also looked up under\n"
-    "its base forms (\"dogs\" under \"dog\"). Options and words may be mixed;\n"
-    "\"--\" ends the options.\n"
+    "(quoted) or underscores. Each word is also looked up under its base\n"
+    "forms (\"dogs\" under \"dog\"); a word not found gets suggestions of\n"
+    "similar index words. A word with * or ? (or any word with --regex) is a\n"
+    "pattern: the index words that match it are listed. With no word and no\n"
+    "sense key, words are read from standard input, one per line, or typed\n"
+    "at a prompt when standard input is a terminal. Options and words may\n"
+    "be mixed; \"--\" ends the options; long options may be shortened to\n"
+    "any unambiguous prefix.\n"
     "\n"
     "Searches (several run in the order given):\n";
 
@@ -269,10 +333,12 @@ constexpr std::string_view kHelpTail =
     "                        --coordinates)\n"
     "  --pos LIST            only these parts of speech: noun, verb, adj, adv\n"
     "                        (comma-separated, or the option repeated)\n"
-    "  --sense N             only sense N of each word form\n"
+    "  --sense N             only sense N (from 1) of each word form\n"
     "  --sense-key KEY       the synset of a sense key (may be repeated); "
     "with\n"
     "                        searches, run them on that sense\n"
+    "  --regex               the words are extended regular expressions,\n"
+    "                        matched against the index words\n"
     "\n"
     "Output:\n"
     "  --offsets             show synset offsets\n"
@@ -288,13 +354,19 @@ constexpr std::string_view kHelpTail =
     "                        word or key on one line\n"
     "  --color[=WHEN]        bold headings: always (plain --color), never\n"
     "                        (the default) or auto (only on a terminal)\n"
-    "  -h, --help            show this help\n"
+    "  --quiet               no progress report on standard error\n"
     "\n"
-    "The database is the directory QXSEARCHDIR, else QXHOME/dict, else the\n"
-    "bundled database. Ctrl-C stops a search and shows what it found; a\n"
-    "second Ctrl-C ends the program.\n"
-    "Exit status: 0 something was found, 1 nothing was found or the database\n"
-    "could not be opened, 2 bad usage, 130 interrupted.\n";
+    "Program:\n"
+    "  --db DIR              use the database in DIR\n"
+    "  -h, --help            show this help\n"
+    "  --version             show the version\n"
+    "\n"
+    "The database is DIR of --db, else the directory QXSEARCHDIR, else\n"
+    "QXHOME/dict, else the bundled database. Ctrl-C stops a search and shows\n"
+    "what it found; a second Ctrl-C ends the program (at the prompt, Ctrl-C\n"
+    "only cancels the search or the line, Ctrl-D ends the session).\n"
+    "Exit status: 0 something was found, 1 nothing was found, 2 bad usage,\n"
+    "3 the database cannot be opened, 130 interrupted.\n";
 
 }  // namespace
 
@@ -308,6 +380,13 @@ const SearchInfo *search_info(int type) {
 bool has_tree_form(int type) {
   return (type >= ANTONYMPTR && type <= SYNONYMSEARCH) || type == FRAMEPTR ||
          type == COORDSEARCH;
+}
+
+std::vector<std::string_view> long_option_names() {
+  std::vector<std::string_view> names;
+  for (const SearchInfo &s : kSearches) names.push_back(s.option);
+  for (const OptionSpec &o : kOptions) names.push_back(o.name);
+  return names;
 }
 
 bool Options::has_words() const {

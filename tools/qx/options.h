@@ -1,6 +1,7 @@
 // Command-line options of qx: the table of searches (one long option per
-// search type of the library), the display flags, and the parser that turns
-// argv into an Options record. Reference: docs/qx.md.
+// search type of the library), the display flags, and the parser (getopt_long:
+// unambiguous prefixes of long options are accepted) that turns argv into an
+// Options record. Reference: docs/qx.md.
 #ifndef QX_TOOL_OPTIONS_H
 #define QX_TOOL_OPTIONS_H
 
@@ -34,16 +35,24 @@ struct Query {
   std::string text;
 };
 
+// The names of every long option, searches first (for completion, help and
+// the ambiguity message).
+std::vector<std::string_view> long_option_names();
+
 struct Options {
   std::vector<Query> queries;  // in command-line order
   std::vector<int> searches;   // search types in the order given, no repeats
   bool tree = false;
   unsigned pos_mask = 0;  // bit p for part of speech p; 0 = all four
-  int sense = 0;          // 0 = every sense
+  int sense = 0;          // 0 = every sense (--sense takes 1 and up)
   bool keys = false;
   bool json = false;
   enum class Color { kNever, kAlways, kAuto } color = Color::kNever;
   bool help = false;
+  bool version = false;
+  bool regex = false;  // words are regular expressions over the index
+  bool quiet = false;  // no progress on standard error
+  std::string db;      // --db: the database directory, "" = the usual rule
   // Display flags, handed to the library's runtime settings.
   bool offsets = false;
   bool lexfiles = false;
@@ -60,8 +69,9 @@ struct Options {
 };
 
 // Parses the arguments after the program name. Options and words may come
-// in any order; "--" ends the options. On a usage error returns false and
-// puts a one-line description (without the program name) in error.
+// in any order; "--" ends the options; a long option may be shortened to
+// any unambiguous prefix. On a usage error returns false and puts a
+// one-line description (without the program name) in error.
 bool parse_options(std::span<char *const> args, Options &opts,
                    std::string &error);
 

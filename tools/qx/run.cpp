@@ -1,6 +1,7 @@
-// The qx driver: option handling, start-up of the library with its
-// messages on the error stream, the display flags, and the loop over the
-// queries of the command line or of standard input.
+// The qx driver: option handling, opening the database (database.cpp) with
+// the library's messages on the error stream, the display flags, and the
+// loop over the queries of the command line, of standard input or of the
+// prompt (interactive.cpp).
 #include "run.h"
 
 #include <unistd.h>
@@ -8,10 +9,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "database.h"
+#include "index_output.h"
+#include "interactive.h"
 #include "interrupt.h"
 #include "json_output.h"
 #include "options.h"
+#include "progress.h"
 #include "qx.h"
+#include "qx_version.h"
 #include "session.h"
 #include "text_output.h"
 
@@ -88,7 +94,9 @@ bool use_color(const Options &o, FILE *out) {
 }
 
 void run_query(Session &s, const Query &q) {
-  if (q.kind == Query::kSenseKey) {
+  if (q.kind == Query::kWord && is_pattern(s.opts, q.text)) {
+    list_matches(s, q.text);
+  } else if (q.kind == Query::kSenseKey) {
     if (s.opts.json)
       json_sense_key(s, q.text);
     else
@@ -103,7 +111,9 @@ void run_query(Session &s, const Query &q) {
 
 // One word per line; a carriage return before the line break is dropped
 // and blank lines are skipped. Ctrl-C makes the read fail, which ends it.
+// Progress is shown on a terminal's standard error unless --quiet.
 void run_input_words(Session &s, FILE *in) {
+  Progress progress(s.err, in, !s.opts.quiet && isatty(fileno(s.err)) != 0);
   char *line = nullptr;
   std::size_t cap = 0;
   ssize_t len;
@@ -113,8 +123,22 @@ void run_input_words(Session &s, FILE *in) {
       word.pop_back();
     if (word.find_first_not_of(" \t") == std::string::npos) continue;
     run_query(s, {Query::kWord, word});
+    progress.step();
   }
   std::free(line);
+}
+
+// A pattern that cannot be compiled is bad usage, found before the run.
+bool patterns_valid(const Options &opts, FILE *err) {
+  for (const Query &q : opts.queries) {
+    if (q.kind != Query::kWord) continue;
+    std::string why = pattern_error(opts, q.text);
+    if (why.empty()) continue;
+    std::fprintf(err, "qx: bad regular expression '%s': %s; see 'qx --help'\n",
+                 q.text.c_str(), why.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,19 +154,33 @@ int run(std::span<char *const> args, FILE *in, FILE *out, FILE *err) {
     std::fputs(help_text().c_str(), out);
     return kFound;
   }
+  if (opts.version) {
+    std::fprintf(out, "qx (Quorvex) %s\n", qx_version());
+    return kFound;
+  }
+  if (!patterns_valid(opts, err)) return kBadUsage;
 
   MessageHook messages(err);
-  if (qxinit() != 0) {
-    std::fprintf(err,
-                 "qx: cannot open the database (QXSEARCHDIR, else "
-                 "QXHOME/dict, else the bundled database)\n");
-    return kNothingFound;
+  OpenStatus db = open_database(opts.db);
+  if (!db.ok) {
+    std::fprintf(err, "qx: cannot open the database in %s: %s\n",
+                 db.dir.c_str(), db.problem.c_str());
+    return kNoDatabase;
   }
   DisplayFlags flags(opts);
 
-  InterruptGuard interrupts;
-  Session s{opts, out};
+  const bool prompt = opts.queries.empty() && isatty(fileno(in)) != 0;
+  InterruptGuard interrupts(prompt ? InterruptGuard::kEachCancels
+                                   : InterruptGuard::kSecondEnds);
+  Session s{opts, out, err};
   s.color = use_color(opts, out);
+  if (prompt) {
+    run_interactive(in, out, err, [&s](const std::string &line) {
+      run_query(s, {Query::kWord, line});
+      s.interrupted = false;
+    });
+    return kFound;
+  }
   for (const Query &q : opts.queries) {
     run_query(s, q);
     if (s.check_interrupt()) break;
@@ -150,7 +188,7 @@ int run(std::span<char *const> args, FILE *in, FILE *out, FILE *err) {
   if (opts.queries.empty()) run_input_words(s, in);
 
   if (s.check_interrupt()) return kInterrupted;
-  return s.found ? kFound : kNothingFound;
+  return s.found && !s.bad_input ? kFound : kNothingFound;
 }
 
 }  // namespace qxtool

@@ -13,6 +13,7 @@ enum ExitStatus {
   kFound = 0,
   kNothingFound = 1,
   kBadUsage = 2,
+  kNoDatabase = 3,
   kInterrupted = 130,
 };
 

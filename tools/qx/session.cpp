@@ -2,6 +2,7 @@
 // index entries of a form, sense keys of senses and senses of keys.
 #include "session.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "interrupt.h"
@@ -46,7 +47,38 @@ std::string sense_key_of(IndexEntry &e, int n) {
   return text;
 }
 
-bool resolve_sense_key(const std::string &key, KeySense &out) {
+bool no_forms(const FormsByPos &forms) {
+  for (const std::vector<Form> &f : forms)
+    if (!f.empty()) return false;
+  return true;
+}
+
+bool senses_in_range(Session &s, const std::string &word, FormsByPos &forms) {
+  if (s.opts.sense == 0 || no_forms(forms)) return true;
+  std::string counts;
+  for (int pos = 1; pos <= NUMPARTS; ++pos) {
+    std::erase_if(forms[pos], [&](const Form &f) {
+      int most = 0;
+      for (IndexPtr &e : index_entries(f.text, pos))
+        most = std::max(most, e->numsenses);
+      counts += std::string(counts.empty() ? "" : ", ") + pos_name(pos) + " " +
+                display_form(f.text) + " has " + std::to_string(most) +
+                (most == 1 ? " sense" : " senses");
+      return most < s.opts.sense;
+    });
+  }
+  if (!no_forms(forms)) return true;
+  s.refusal = "no sense " + std::to_string(s.opts.sense) + " (" + counts + ")";
+  std::fprintf(s.err, "qx: %s: %s\n", display_form(word).c_str(),
+               s.refusal.c_str());
+  s.bad_input = true;
+  return false;
+}
+
+bool resolve_sense_key(const std::string &typed, KeySense &out) {
+  std::string key = typed;
+  for (char &c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   // GetPOS and GetSynsetForSense need a lemma, a '%' and a synset type
   // digit; anything else cannot be in the sense index.
   std::size_t percent = key.find('%');

@@ -4,11 +4,13 @@
 #ifndef QX_TOOL_SESSION_H
 #define QX_TOOL_SESSION_H
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "forms.h"
 #include "options.h"
 #include "qx.h"
 
@@ -17,10 +19,13 @@ namespace qxtool {
 struct Session {
   const Options &opts;
   FILE *out;
+  FILE *err = stderr;        // messages about the input (bad sense numbers)
   bool color = false;        // bold headings
   bool found = false;        // some search of the run found something
   bool interrupted = false;  // Ctrl-C ended a search; nothing more is run
   bool wrote = false;        // something is on the output already
+  bool bad_input = false;    // a query was refused with a message on err
+  std::string refusal = "";  // the last such message, without "qx: WORD: "
 
   // The searches of a word: those named, or the overview when none is.
   std::vector<int> word_searches() const;
@@ -40,6 +45,18 @@ struct SynsetDeleter {
 };
 using SynsetPtr = std::unique_ptr<Synset, SynsetDeleter>;
 
+// The forms of a typed word in each part of speech (slot 0 unused).
+using FormsByPos = std::array<std::vector<Form>, NUMPARTS + 1>;
+
+// True when no part of speech holds any form of the word.
+bool no_forms(const FormsByPos &forms);
+
+// With --sense N: drops the forms that have fewer than N senses. When that
+// leaves none (of some), writes "qx: WORD: no sense N (...)" to s.err,
+// keeps the text after "WORD: " in s.refusal, notes bad input and returns
+// false.
+bool senses_in_range(Session &s, const std::string &word, FormsByPos &forms);
+
 // Every index entry (spelling variant) of form in pos, in getindex order.
 std::vector<IndexPtr> index_entries(const std::string &form, int pos);
 
@@ -56,7 +73,8 @@ struct KeySense {
   int sense = 0;  // the word's sense number
   SynsetPtr synset;
 };
-// False when the key is malformed or not in the sense index.
+// False when the key is malformed or not in the sense index. Letters are
+// matched whatever their case, as words are.
 bool resolve_sense_key(const std::string &key, KeySense &out);
 
 // The name of part of speech 1 to 4 ("noun", ...).

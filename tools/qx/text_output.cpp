@@ -1,6 +1,8 @@
-// Text output of qx. Results are printed as findtheinfo returns them; qx
-// adds only a heading above each, the "not found" lines, the sense keys
-// (--keys) and, when no search was named, the list of available searches.
+// Text output of qx. Results are printed as findtheinfo returns them, each
+// line without its trailing blanks; qx adds a heading above each, the "not
+// found" lines with suggestions, the sense keys (--keys) and, when no
+// search was named, the list of available searches. The compounds are qx's
+// own search over the index (index_output.cpp).
 #include "text_output.h"
 
 #include <array>
@@ -8,7 +10,10 @@
 #include <string_view>
 #include <utility>
 
+#include "database.h"
 #include "forms.h"
+#include "index_output.h"
+#include "index_search.h"
 
 namespace qxtool {
 namespace {
@@ -54,12 +59,39 @@ std::string describe(const Session &s, const SearchInfo &info,
   return text;
 }
 
+// text with the blanks at the end of each line removed (the library pads
+// summary lines and writes lines of blanks).
+std::string trim_lines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    std::size_t end = line.find_last_not_of(' ');
+    out += line.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    if (nl == std::string_view::npos) break;
+    out += '\n';
+    text.remove_prefix(nl + 1);
+  }
+  return out;
+}
+
+// The compounds of the target's word, one per line.
+std::string compounds_text(const Target &t) {
+  std::string text;
+  for (const std::string &w : compounds_of(t.form.text, t.pos))
+    text += display_form(w) + "\n";
+  return text;
+}
+
 // One search on one target. The result buffer is copied at once: the next
 // library call may overwrite it.
 bool run_search(Session &s, const SearchInfo &info, const Target &t) {
-  std::string word = t.form.text;
   std::string text =
-      findtheinfo(word.data(), t.pos, s.signed_type(info.type), t.sense);
+      info.type == GREPSEARCH
+          ? compounds_text(t)
+          : trim_lines(text_search(t.form.text, t.pos, s.signed_type(info.type),
+                                   t.sense));
   if (s.check_interrupt() && !text.ends_with(kInterrupted))
     text += kInterrupted;
   if (blank(text)) return false;
@@ -69,8 +101,6 @@ bool run_search(Session &s, const SearchInfo &info, const Target &t) {
   s.found = true;
   return true;
 }
-
-using FormsByPos = std::array<std::vector<Form>, NUMPARTS + 1>;
 
 // The targets of one search of a typed word. Compounds and concordance
 // take the word as typed; every other search each form in the index.
@@ -108,14 +138,16 @@ void print_keys(Session &s, int pos, const std::string &form) {
 
 // The option names of the searches whose bits the mask holds, wrapped.
 void print_available(Session &s, int pos, const std::string &form) {
-  std::string copy = form;  // is_defined lowers its argument in place
-  unsigned mask = is_defined(copy.data(), pos);
+  unsigned mask = searches_defined(form, pos);
   if (mask == 0) return;
   heading(s, std::string("Searches available for ") + pos_name(pos) + " " +
                  display_form(form) + ":");
   std::string row = " ";
   for (const SearchInfo &info : searches()) {
     if ((mask & (1u << info.type)) == 0) continue;
+    // Similar words are an adjective relation; elsewhere the search shows
+    // nothing that the overview does not.
+    if (info.type == SIMILARPTR && pos != ADJ) continue;
     std::string item = " --" + std::string(info.option);
     if (row.size() + item.size() > kListWidth) {
       line(s, row);
@@ -126,6 +158,18 @@ void print_available(Session &s, int pos, const std::string &form) {
   if (row.size() > 1) line(s, row);
 }
 
+// A word that no index holds, in any form: "not found" and the closest
+// index words.
+void not_found(Session &s, const std::string &word) {
+  heading(s, display_form(word) + ": not found");
+  std::vector<std::string> near = suggestions(word, s.opts.pos_mask);
+  if (near.empty()) return;
+  std::string list;
+  for (const std::string &w : near)
+    list += (list.empty() ? "" : ", ") + display_form(w);
+  line(s, "Did you mean: " + list + "?");
+}
+
 }  // namespace
 
 void text_word(Session &s, const std::string &typed) {
@@ -133,6 +177,11 @@ void text_word(Session &s, const std::string &typed) {
   FormsByPos forms;
   for (int pos = 1; pos <= NUMPARTS; ++pos)
     if (s.opts.selects_pos(pos)) forms[pos] = forms_in(word, pos);
+  if (!senses_in_range(s, word.empty() ? typed : word, forms)) return;
+  if (no_forms(forms)) {
+    not_found(s, word.empty() ? typed : word);
+    return;
+  }
 
   std::set<std::pair<int, std::string>> shown;  // (pos, form) with results
   for (int type : s.word_searches()) {
@@ -172,11 +221,8 @@ void text_sense_key(Session &s, const std::string &key) {
   heading(s, "Sense key " + key + " (" + pos_name(ks.pos) + " " +
                  display_form(ks.lemma) + ", sense " +
                  std::to_string(ks.sense) + ")");
-  // do_trace empties the result buffer; tracing a type that no pointer has
-  // adds nothing, so the buffer then holds exactly the sense's lines.
-  char *text = do_trace(ks.synset.get(), SYNONYMSEARCH, ks.pos, 0);
-  printsns(ks.synset.get(), ks.sense);
-  std::string shown = display_form(text);
+  std::string shown =
+      display_form(sense_text(ks.synset.get(), ks.pos, ks.sense));
   std::fputs(shown.c_str(), s.out);
 
   std::string lemma = ks.lemma;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "qx_version.h"
 
 namespace {
 
@@ -79,6 +80,10 @@ int main(int argc, char **argv) {
   if (argc < 2) return qxdb::usage_error("", "no command given");
   std::string command = argv[1];
   qxdb::Args args(argv + 2, argv + argc);
+  if (command == "--version") {
+    std::printf("qxdb (Quorvex) %s\n", qx_version());
+    return 0;
+  }
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kHelp, stdout);
     return 0;

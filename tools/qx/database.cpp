@@ -1,0 +1,122 @@
+// Opening the database for qx and scanning its index files. The files are
+// checked before the library's start-up so that a failure names the
+// directory and the first file missing; the index is read through a
+// read-only memory map of the library's own open index file.
+#include "database.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "qx.h"
+#include "qxinternal.h"
+
+namespace qxtool {
+namespace {
+
+// The files the library's start-up opens, in its order; the verb example
+// files only under release 1.6. The sense index is optional.
+std::vector<std::string> required_files() {
+  std::vector<std::string> files;
+  for (int pos = 1; pos <= NUMPARTS; ++pos) {
+    files.push_back(std::string(partnames[pos]) + ".dat");
+    files.push_back(std::string(partnames[pos]) + ".idx");
+  }
+  files.push_back("cousin.tps");
+  files.push_back("cousin.exc");
+  const char *release = std::getenv("QXDBVERSION");
+  if (release == nullptr || std::strcmp(release, "1.6") == 0) {
+    files.push_back("sents.vrb");
+    files.push_back("sentidx.vrb");
+  }
+  for (int pos = 1; pos <= NUMPARTS; ++pos)
+    files.push_back(std::string(partnames[pos]) + ".exc");
+  return files;
+}
+
+// What keeps dir from being opened, or "" when every file can be read.
+std::string check_directory(const std::string &dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "not a directory";
+  for (const std::string &name : required_files()) {
+    std::string path = dir + "/" + name;
+    if (access(path.c_str(), R_OK) != 0)
+      return "cannot read " + name + " (" + std::strerror(errno) + ")";
+  }
+  return "";
+}
+
+}  // namespace
+
+OpenStatus open_database(const std::string &dir) {
+  OpenStatus status;
+  if (!dir.empty()) setenv("QXSEARCHDIR", dir.c_str(), 1);
+  char resolved[4096];
+  status.dir = qx::database_dir(resolved, sizeof resolved) ? resolved : dir;
+  status.problem = check_directory(status.dir);
+  if (!status.problem.empty()) return status;
+  // An explicit directory replaces whatever an earlier start-up opened.
+  int result = !dir.empty() && OpenDB ? re_qxinit() : qxinit();
+  if (result != 0) {
+    status.problem = "the library could not open it";
+    return status;
+  }
+  status.ok = true;
+  return status;
+}
+
+void for_each_index_word(int pos,
+                         const std::function<bool(std::string_view)> &each) {
+  if (pos < 1 || pos > NUMPARTS || indexfps[pos] == nullptr) return;
+  int fd = fileno(indexfps[pos]);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_size <= 0) return;
+  std::size_t size = static_cast<std::size_t>(st.st_size);
+  void *map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (map == MAP_FAILED) return;
+  std::string_view text(static_cast<const char *>(map), size);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.empty() || line[0] == ' ') continue;  // the header lines
+    if (!each(line.substr(0, line.find(' ')))) break;
+  }
+  munmap(map, size);
+}
+
+// The library lowers the word of a search in place, so each gets a copy.
+std::string text_search(const std::string &form, int pos, int type, int sense) {
+  std::string word = form;
+  const char *text = findtheinfo(word.data(), pos, type, sense);
+  return text != nullptr ? text : "";
+}
+
+Synset *structured_search(const std::string &form, int pos, int type,
+                          int sense) {
+  std::string word = form;
+  return findtheinfo_ds(word.data(), pos, type, sense);
+}
+
+unsigned searches_defined(const std::string &form, int pos) {
+  std::string word = form;
+  return is_defined(word.data(), pos);
+}
+
+std::string sense_text(Synset *synset, int pos, int sense) {
+  // do_trace empties the result buffer; tracing a type that no pointer has
+  // adds nothing, so the buffer then holds exactly the sense's lines.
+  char *text = do_trace(synset, SYNONYMSEARCH, pos, 0);
+  printsns(synset, sense);
+  return text != nullptr ? text : "";
+}
+
+}  // namespace qxtool
