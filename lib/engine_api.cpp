@@ -63,6 +63,15 @@ std::vector<std::string> collect_lemmas(const std::string &w, int pos) {
   return out;
 }
 
+// The cancellation test of the text search running on this thread.
+thread_local const std::function<bool()> *current_cancel = nullptr;
+
+int cancel_hook() {
+  if (current_cancel && *current_cancel && (*current_cancel)())
+    qx::ctx().abortsearch = 1;
+  return 0;
+}
+
 void check_type(int type, int highest) {
   const int t = type < 0 ? -type : type;
   if (t < 1 || t > highest)
@@ -208,6 +217,17 @@ TextResult Database::search_text(std::string_view word, Pos pos, int type,
     c.offsetflag = o.offsets;
     c.qxsnsflag = o.sense_numbers;
     c.abortsearch = 0;
+    struct Hook {
+      qx::Context &c;
+      Hook(qx::Context &ctx, const std::function<bool()> &f) : c(ctx) {
+        current_cancel = &f;
+        c.interface_doevents_func = f ? cancel_hook : nullptr;
+      }
+      ~Hook() {
+        current_cancel = nullptr;
+        c.interface_doevents_func = nullptr;
+      }
+    } hook(c, o.cancelled);
     const char *text = findtheinfo(w.data(), p, type, sense);
     out.truncated = qx::result_overflowed();
     out.text = text ? text : "";

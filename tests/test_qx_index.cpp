@@ -294,4 +294,14 @@ TEST_F(QxIndexTest, JsonGlossExamplesAndPartsOfSpeech) {
   EXPECT_NE(r.out.find("\"polysemy\":"), std::string::npos);
 }
 
+// A text result is whole, however large: the fixed 32 KiB result buffer of
+// the global-state interface does not cut it.
+TEST(QxWhole, LargeTextResultsAreWhole) {
+  ASSERT_EQ(qxtest::open_db(QX_BINARY_DIR "/dict"), 0);
+  qxtest::ProgramRun r = run_qx({"animal", "--hyponyms", "-r"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_GT(r.out.size(), std::size_t{QX_SEARCHBUF});
+  EXPECT_EQ(r.out.find("Search too large"), std::string::npos);
+}
+
 }  // namespace

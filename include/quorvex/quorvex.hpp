@@ -143,6 +143,10 @@ struct TextOptions {
   bool frames = false;         // frflag
   bool offsets = false;        // offsetflag
   bool sense_numbers = false;  // qxsnsflag
+  // Called at the fixed points where a text search gives its host control;
+  // returning true interrupts the search (its text then ends with the
+  // interruption notice, as with abortsearch). Empty: never interrupted.
+  std::function<bool()> cancelled;
 };
 
 struct TextResult {

@@ -11,8 +11,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "interrupt.h"
+#include "quorvex/quorvex.hpp"
 #include "qx.h"
 #include "qxinternal.h"
 
@@ -52,6 +55,12 @@ std::string check_directory(const std::string &dir) {
   return "";
 }
 
+// The same database through the engine, for text results of any size.
+std::optional<quorvex::Database> &engine() {
+  static std::optional<quorvex::Database> db;
+  return db;
+}
+
 }  // namespace
 
 OpenStatus open_database(const std::string &dir) {
@@ -65,6 +74,12 @@ OpenStatus open_database(const std::string &dir) {
   int result = !dir.empty() && OpenDB ? re_qxinit() : qxinit();
   if (result != 0) {
     status.problem = "the library could not open it";
+    return status;
+  }
+  try {
+    engine() = quorvex::Database::open(status.dir);
+  } catch (const quorvex::DatabaseError &e) {
+    status.problem = e.what();
     return status;
   }
   status.ok = true;
@@ -93,11 +108,27 @@ void for_each_index_word(int pos,
   munmap(map, size);
 }
 
-// The library lowers the word of a search in place, so each gets a copy.
+// Through the engine, so that a result is whole whatever its size; the
+// display settings are the library's flags as qx set them, and Ctrl-C
+// interrupts the search as it does the library's.
 std::string text_search(const std::string &form, int pos, int type, int sense) {
-  std::string word = form;
-  const char *text = findtheinfo(word.data(), pos, type, sense);
-  return text != nullptr ? text : "";
+  if (!engine() || pos < NOUN || pos > ADV) {
+    std::string word = form;
+    const char *text = findtheinfo(word.data(), pos, type, sense);
+    return text != nullptr ? text : "";
+  }
+  quorvex::TextOptions o;
+  o.glosses = dflag;
+  o.see_also = saflag;
+  o.lexfile_names = fnflag;
+  o.file_info = fileinfoflag;
+  o.frames = frflag;
+  o.offsets = offsetflag;
+  o.sense_numbers = qxsnsflag;
+  o.cancelled = [] { return interrupt_requested(); };
+  auto result = engine()->search_text(form, static_cast<quorvex::Pos>(pos),
+                                      type, sense, o);
+  return result.text;
 }
 
 Synset *structured_search(const std::string &form, int pos, int type,
