@@ -50,9 +50,9 @@ TEST_F(Bundled, InflectedNounReachesTheTopOfItsHierarchy) {
 }
 
 TEST_F(Bundled, IrregularFormsAreReducedInTheirOwnPartOfSpeech) {
-  const std::string out = run_myqx("ran\nbetter\nchildren\n");
+  const std::string out = run_myqx("ran\nworse\nchildren\n");
   EXPECT_NE(out.find("ran => run\n"), std::string::npos);
-  EXPECT_NE(out.find("better => good\n"), std::string::npos);
+  EXPECT_NE(out.find("worse => bad\n"), std::string::npos);
   EXPECT_NE(out.find("children => child\n"), std::string::npos);
 }
 
