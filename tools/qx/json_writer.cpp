@@ -1,6 +1,7 @@
 // JSON text building and string escaping for qx --json.
 #include "json_writer.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace qxtool {
@@ -135,6 +136,14 @@ JsonWriter &JsonWriter::value(const char *s) {
 JsonWriter &JsonWriter::value(long number) {
   before_value();
   text_ += std::to_string(number);
+  return *this;
+}
+
+JsonWriter &JsonWriter::value(double number) {
+  before_value();
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number);
+  text_.append(buf, ec == std::errc() ? end : buf);
   return *this;
 }
 

@@ -22,6 +22,7 @@ class JsonWriter {
   JsonWriter &value(long number);
   JsonWriter &value(int number) { return value(static_cast<long>(number)); }
   JsonWriter &value(bool flag);
+  JsonWriter &value(double number);  // shortest text that reads back exactly
   JsonWriter &null();
 
   const std::string &text() const { return text_; }

@@ -4,6 +4,8 @@
 // prompt (interactive.cpp).
 #include "run.h"
 
+#include "commands.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -144,6 +146,9 @@ bool patterns_valid(const Options &opts, FILE *err) {
 }  // namespace
 
 int run(std::span<char *const> args, FILE *in, FILE *out, FILE *err) {
+  if (!args.empty())
+    if (Command command = find_command(args[0]))
+      return command(args.subspan(1), in, out, err);
   Options opts;
   std::string error;
   if (!parse_options(args, opts, error)) {
