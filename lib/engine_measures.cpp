@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine.h"
 #include "hierarchy.h"
@@ -62,12 +63,14 @@ class EngineSource final : public qx::HierarchySource, public qx::LemmaSource {
     });
   }
 
+  // From the set of word-boundary prefixes of the index's collocations,
+  // read once per part of speech (one scan of the index): a lookup per
+  // call instead of a search of the index file.
   bool begins_collocation(std::string_view prefix, int pos) const override {
     if (prefix.empty() || prefix.size() + 1 >= QX_WORDBUF) return false;
-    const std::string p = std::string(prefix) + "_";
-    return call(impl(), [&] {
-      return qx::engine::sorted_file_has_prefix(qx::ctx().indexfps[pos], p);
-    });
+    if (pos < NOUN || pos > ADV) return false;
+    std::call_once(prefix_once_[pos], [this, pos] { read_prefixes(pos); });
+    return prefixes_[pos].count(std::string(prefix)) != 0;
   }
 
  private:
@@ -114,6 +117,20 @@ class EngineSource final : public qx::HierarchySource, public qx::LemmaSource {
     });
   }
 
+  void read_prefixes(int pos) const {
+    const std::string name = std::string(partnames[pos]) + ".idx";
+    call(impl(), [&] {
+      qx::engine::each_line(name.c_str(), [&](std::string_view line, long) {
+        if (line.empty() || line[0] == ' ') return true;
+        const std::string_view key = line.substr(0, line.find(' '));
+        for (std::size_t at = key.find('_'); at != std::string_view::npos;
+             at = key.find('_', at + 1))
+          if (at > 0) prefixes_[pos].emplace(key.substr(0, at));
+        return true;
+      });
+    });
+  }
+
   // One pass over the sense index: TAGCOUNT summed per synset.
   void read_counts() const {
     call(impl(), [&] {
@@ -144,6 +161,8 @@ class EngineSource final : public qx::HierarchySource, public qx::LemmaSource {
   std::weak_ptr<Database::Impl> impl_;
   mutable std::once_flag once_[5];
   mutable Table tables_[5];
+  mutable std::once_flag prefix_once_[5];
+  mutable std::unordered_set<std::string> prefixes_[5];
   mutable std::once_flag counts_once_;
   mutable std::unordered_map<qx::SynsetId, long, qx::SynsetIdHash> counts_;
 };

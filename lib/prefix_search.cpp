@@ -42,17 +42,19 @@ class Bytes {
   }
 
   // The key (up to the first blank or newline) of the line at s, cut at
-  // limit bytes.
-  std::string key(long s, std::size_t limit) {
-    std::string out;
+  // limit bytes. A view into the map when there is one (valid until the
+  // next call), else a copy in buf_.
+  std::string_view key(long s, std::size_t limit) {
     if (!map_.empty()) {
-      for (std::size_t i = static_cast<std::size_t>(s);
-           i < map_.size() && out.size() < limit; ++i) {
-        if (map_[i] == ' ' || map_[i] == '\n') break;
-        out.push_back(map_[i]);
-      }
-      return out;
+      const std::size_t from = static_cast<std::size_t>(s);
+      std::size_t end = from;
+      while (end < map_.size() && end - from < limit && map_[end] != ' ' &&
+             map_[end] != '\n')
+        ++end;
+      return map_.substr(from, end - from);
     }
+    std::string &out = buf_;
+    out.clear();
     if (std::fseek(fp_, s, SEEK_SET) != 0) return out;
     int c;
     while (out.size() < limit && (c = std::fgetc(fp_)) != EOF && c != ' ' &&
@@ -65,6 +67,7 @@ class Bytes {
   FILE *fp_;
   std::string_view map_;
   long size_ = 0;
+  std::string buf_;
 };
 
 }  // namespace
