@@ -37,9 +37,14 @@ if command -v bash >/dev/null; then
     COMP_WORDS=("$2" ice_cr); COMP_CWORD=1; _qx; echo "${COMPREPLY[*]}"
     COMP_WORDS=("$2" --pos a); COMP_CWORD=2; _qx; echo "${COMPREPLY[*]}"
   ' sh "$src" "$qx")
-  [ "$got" = "--hypernyms --hyponyms
-ice_cream
-adj adv" ] || fail "bash completion gave: $got"
+  # Words from the database: every index word with the prefix typed.
+  words=$(printf '%s\n' "$got" | sed -n 2p)
+  expected_words=$(QXSEARCHDIR=$db "$qx" 'ice_cr*' | sed -e '/^Index words (/d' \
+    -e '/^$/d' -e 's/ /_/g' | sort -u | tr '\n' ' ' | sed 's/ $//')
+  [ "$(printf '%s\n' "$got" | sed -n 1p)" = "--hypernyms --hyponyms" ] &&
+    [ "$words" = "$expected_words" ] && [ -n "$words" ] &&
+    [ "$(printf '%s\n' "$got" | sed -n 3p)" = "adj adv" ] ||
+    fail "bash completion gave: $got (words expected: $expected_words)"
 fi
 if command -v zsh >/dev/null; then
   zsh -n "$src/completions/_qx" || fail "completions/_qx does not parse"
