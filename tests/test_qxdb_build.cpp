@@ -1,7 +1,8 @@
 // qxdb build: exact bytes of a small hand-verified database (offsets,
 // reverse pointers, lexicographer ids, sense order, sense keys of heads and
 // satellites, sorted exception and example files), release 1.5, determinism,
-// replacement of an old database, and one case per source error.
+// replacement of an old database and refusal of any other directory, and one
+// case per source error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -151,15 +152,84 @@ TEST(QxdbBuild, Release15HasNoTaggedCountsNorExamples) {
 TEST(QxdbBuild, SameSourceSameBytesAndOldDatabaseReplaced) {
   qxtest::TempDir tmp;
   std::string dict = tmp.file("dict");
-  std::filesystem::create_directories(dict);
-  qxtest::write_file(dict, "stale.txt", "left from before");
+  std::filesystem::create_directories(dict);  // an empty directory is taken
   ASSERT_EQ(
       run_qxdb({"build", qxdbtest::source_dir("small"), "-o", dict}).status, 0);
   auto first = qxdbtest::read_dir(dict);
-  EXPECT_EQ(first.count("stale.txt"), 0u);
   ASSERT_EQ(
       run_qxdb({"build", qxdbtest::source_dir("small"), "-o", dict}).status, 0);
   EXPECT_EQ(qxdbtest::read_dir(dict), first);
+}
+
+// The output directory is replaced, and its old contents deleted, only when
+// it is a database qxdb wrote; a directory overlapping the source is never
+// written, whatever the options.
+TEST(QxdbBuild, NeverDeletesWhatItDidNotWrite) {
+  struct Case {
+    const char *what;
+    std::string out;  // relative to the temporary directory
+    std::vector<std::string> extra;
+    int status;
+    const char *message;  // after "qxdb: DIR: "
+  };
+  const char *overlap =
+      "the database directory may not be the source directory, lie inside it "
+      "or contain it";
+  const char *foreign =
+      "not a database written by qxdb build; it would be deleted (use --force "
+      "to replace it)";
+  const std::vector<Case> cases = {
+      {"the source itself", "src", {}, 2, overlap},
+      {"the source through a detour", "src/../src/", {}, 2, overlap},
+      {"the source, forced", "src", {"--force"}, 2, overlap},
+      {"a parent of the source", ".", {"--force"}, 2, overlap},
+      {"inside the source", "src/dict", {}, 2, overlap},
+      {"a directory of other files", "mine", {}, 1, foreign},
+      {"database names without the notice", "lookalike", {}, 1, foreign},
+      {"a regular file",
+       "file",
+       {"--force"},
+       1,
+       "exists and is not a directory"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    qxtest::TempDir tmp;
+    qxdbtest::write_source(tmp.file("src"),
+                           {{"noun.Tops", "synset x1\nwords: x\ngloss: g\n"},
+                            {"notes.txt", "keep me\n"}});
+    qxdbtest::write_source(tmp.file("mine"), {{"thesis.tex", "years\n"}});
+    qxdbtest::write_source(tmp.file("lookalike"),
+                           {{"noun.dat", "my own data\n"}});
+    qxtest::write_file(tmp.path(), "file", "a file\n");
+    auto before = [&] {
+      std::map<std::string, std::map<std::string, std::string>> all;
+      for (const char *d : {"src", "mine", "lookalike"})
+        all[d] = qxdbtest::read_dir(tmp.file(d));
+      all["."]["file"] = qxtest::read_file(tmp.file("file"));
+      return all;
+    };
+    const auto was = before();
+    std::vector<std::string> args = {"build", tmp.file("src"), "-o",
+                                     tmp.file(c.out)};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    qxdbtest::Run r = run_qxdb(args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "qxdb: " + tmp.file(c.out) + ": " + c.message + "\n");
+    EXPECT_EQ(before(), was);
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("src/dict")));
+  }
+}
+
+TEST(QxdbBuild, ForceReplacesADirectoryOfOtherFiles) {
+  qxtest::TempDir tmp;
+  qxdbtest::write_source(tmp.file("mine"), {{"thesis.tex", "years\n"}});
+  qxdbtest::Run r = run_qxdb({"build", qxdbtest::source_dir("small"), "-o",
+                              tmp.file("mine"), "--force"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto files = qxdbtest::read_dir(tmp.file("mine"));
+  EXPECT_EQ(files.count("thesis.tex"), 0u);
+  EXPECT_EQ(files.count("noun.dat"), 1u);
 }
 
 TEST(QxdbBuild, SenseOrderTiesKeepSourceOrderAndLexidsCountPerFile) {
