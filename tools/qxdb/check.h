@@ -44,6 +44,9 @@ class Checker {
   void sense_key_round_trip();
 
   const DbSynset *synset_at(int pos, long offset) const;
+  // True when the library may read the synset at offset: its line follows
+  // the grammar, and so do the lines of a satellite's heads.
+  bool library_safe(int pos, long offset) const;
   int word_number(const DbSynset &s, const std::string &lemma) const;
   std::string sense_key(int pos, const DbSynset &s, size_t w) const;
   void err(const DbFile &f, int line, const std::string &msg) {
