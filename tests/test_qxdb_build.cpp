@@ -362,6 +362,24 @@ TEST(QxdbBuild, EachSourceErrorIsReportedAndNothingWritten) {
       {"duplicate word",
        {{"noun.Tops", "synset x1\nwords: Dog, dog\ngloss: g\n"}},
        "noun.Tops:2: word 'dog' appears twice in synset 'x1'"},
+      // Bytes the database readers would cut at or show as garbage.
+      {"NUL in a gloss",
+       {{"noun.Tops",
+         "synset x1\nwords: x\ngloss: a " + std::string(1, '\0') + " b\n"}},
+       "noun.Tops:3: control character 0x00 at byte 10 (source text holds "
+       "none but tabs)"},
+      {"NUL in an exception form",
+       {{"verb.exc", "ran run\nwe" + std::string(1, '\0') + "nt go\n"}},
+       "verb.exc:2: control character 0x00 at byte 3"},
+      {"carriage return inside a line",
+       {{"noun.Tops", "synset x1\nwords: x\r, y\ngloss: g\n"}},
+       "noun.Tops:2: control character 0x0d at byte 9"},
+      {"bytes that are not UTF-8",
+       {{"noun.Tops", "synset x1\nwords: caf\xe9\ngloss: g\n"}},
+       "noun.Tops:2: byte 0xe9 at byte 11 is not valid UTF-8"},
+      {"an overlong UTF-8 form",
+       {{"noun.Tops", "synset x1\nwords: x\ngloss: \xc0\xaf\n"}},
+       "noun.Tops:3: byte 0xc0 at byte 8 is not valid UTF-8"},
   };
   for (const BadSource &c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,6 +392,40 @@ TEST(QxdbBuild, EachSourceErrorIsReportedAndNothingWritten) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(tmp.file("dict")));
+  }
+}
+
+// Tabs, CRLF line ends and UTF-8 beyond ASCII are source text like any other.
+TEST(QxdbBuild, TabsLineEndsAndUtf8AreAccepted) {
+  qxtest::TempDir tmp;
+  qxdbtest::write_source(
+      tmp.file("src"),
+      {{"noun.Tops",
+        "synset x1\r\nwords:\tcaf\xc3\xa9, \xe6\x97\xa5\r\ngloss: "
+        "a \xf0\x9f\x8d\xb5 drink\r\n"}});
+  qxdbtest::Run r =
+      run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(qxtest::read_file(tmp.file("dict/noun.idx")).find("caf\xc3\xa9 n"),
+            std::string::npos);
+}
+
+TEST(QxdbBuild, AUtf16FileIsNamedAsSuchOnce) {
+  const std::string text = "synset x1\nwords: x\ngloss: g\n";
+  std::string le = "\xff\xfe", bare;
+  for (char c : text) {
+    le += std::string{c, '\0'};
+    bare += std::string{c, '\0'};
+  }
+  for (const std::string &utf16 : {le, bare}) {
+    qxtest::TempDir tmp;
+    qxdbtest::write_source(tmp.file("src"), {{"noun.Tops", utf16}});
+    qxdbtest::Run r =
+        run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qxdb: " + tmp.file("src") +
+                         "/noun.Tops:1: the file is UTF-16 text; source files "
+                         "are UTF-8\nqxdb: 1 error; nothing written\n");
   }
 }
 
