@@ -273,6 +273,12 @@ TEST(QxdbBuild, BareNameMeansTheReferringFilesOwnSynset) {
             std::string::npos);
 }
 
+// The closing line of a failed build.
+std::string strf_errors(size_t n) {
+  return "qxdb: " + std::to_string(n) + (n == 1 ? " error" : " errors") +
+         "; nothing written\n";
+}
+
 struct BadSource {
   const char *what;
   std::map<std::string, std::string> files;
@@ -426,6 +432,89 @@ TEST(QxdbBuild, AUtf16FileIsNamedAsSuchOnce) {
     EXPECT_EQ(r.err, "qxdb: " + tmp.file("src") +
                          "/noun.Tops:1: the file is UTF-16 text; source files "
                          "are UTF-8\nqxdb: 1 error; nothing written\n");
+  }
+}
+
+// Relations that the recursive searches follow may not go round: each cycle
+// is named at the line of the relation that closes it, whichever end wrote
+// the relation. Shared ancestors and relations that are symmetric by nature
+// are no cycles.
+TEST(QxdbBuild, RelationCyclesAreRefusedAtTheLineThatClosesThem) {
+  const std::string g = "gloss: g\n";
+  std::string fan = "synset x\nwords: x\n" + g;  // 64 hypernyms, each back
+  for (int i = 0; i < 64; ++i) fan += "hypernym: h" + std::to_string(i) + "\n";
+  for (int i = 0; i < 64; ++i)
+    fan += "\nsynset h" + std::to_string(i) + "\nwords: h" + std::to_string(i) +
+           "\n" + g + "hypernym: x\n";
+  struct Case {
+    const char *what;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> messages;  // every error, after "qxdb: SRC/"
+  };
+  const std::vector<Case> cases = {
+      {"hyponyms round three synsets",
+       {{"noun.Tops", "synset a\nwords: a\n" + g +
+                          "hyponym: b\n\nsynset "
+                          "b\nwords: b\n" +
+                          g +
+                          "hyponym: c\n\nsynset c\nwords: "
+                          "c\n" +
+                          g + "hyponym: a\n"}},
+       {"noun.Tops:4: cycle of hypernym/hyponym pointers: a -> c -> b -> a"}},
+      {"a word's hypernym in its own synset",
+       {{"noun.Tops", "synset a\nwords: a, b\n" + g + "hypernym: a -> a/b\n"}},
+       {"noun.Tops:4: cycle of hypernym/hyponym pointers: a -> a"}},
+      {"has-part and part-of round three synsets",
+       {{"noun.act", "synset p1\nwords: p\n" + g +
+                         "has-part: p2\npart-of: p3\n\nsynset p2\nwords: q\n" +
+                         g + "\nsynset p3\nwords: r\n" + g + "part-of: p2\n"}},
+       {"noun.act:4: cycle of part-of/has-part pointers: p1 -> p3 -> p2 -> "
+        "p1"}},
+      {"cause both ways",
+       {{"verb.body", "synset v1\nwords: v\n" + g +
+                          "cause: v2\n\nsynset "
+                          "v2\nwords: w\n" +
+                          g + "cause: v1\n"}},
+       {"verb.body:9: cycle of cause pointers: v1 -> v2 -> v1"}},
+      {"entailment across files",
+       {{"verb.body", "synset v1\nwords: v\n" + g + "entails: v2\n"},
+        {"verb.motion", "synset v2\nwords: w\n" + g + "entails: v1\n"}},
+       {"verb.motion:4: cycle of entails pointers: v1 -> v2 -> v1"}},
+      {"the fan-out cycle",
+       {{"noun.Tops", fan}},
+       [] {
+         std::vector<std::string> all;
+         for (int i = 0; i < 64; ++i)
+           all.push_back("noun.Tops:" + std::to_string(72 + 5 * i) +
+                         ": cycle of hypernym/hyponym pointers: x -> h" +
+                         std::to_string(i) + " -> x");
+         return all;
+       }()},
+      {"shared ancestors and symmetric relations",
+       {{"noun.Tops", "synset top\nwords: t\n" + g + "\nsynset l\nwords: l\n" +
+                          g + "hypernym: top\n\nsynset r\nwords: r\n" + g +
+                          "hypernym: top\n\nsynset x\nwords: x\n" + g +
+                          "hypernym: l, r\n"},
+        {"verb.body", "synset v1\nwords: v\n" + g + "verb-group: v2\n" +
+                          "antonym: v -> v2/w\n\nsynset v2\nwords: w\n" + g}},
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    qxtest::TempDir tmp;
+    qxdbtest::write_source(tmp.file("src"), c.files);
+    qxdbtest::Run r =
+        run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+    std::string want;
+    for (const std::string &m : c.messages)
+      want += "qxdb: " + tmp.file("src") + "/" + m + "\n";
+    if (c.messages.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, want + strf_errors(c.messages.size()));
+    }
   }
 }
 

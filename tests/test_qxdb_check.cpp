@@ -119,6 +119,14 @@ TEST_F(CheckSmall, EachFaultKindIsCaught) {
        "a, s or r"},
       {"synset type letter", "verb.dat", "00000311 38 v 01 walk",
        "00000311 38 z 01 walk", "verb.dat:6: bad synset type letter"},
+      // Pointers that a recursive search would follow for ever.
+      {"hypernym cycle", "noun.dat", "~ 00000524 n 0000 ~ 00000616",
+       "@ 00000524 n 0000 ~ 00000616",
+       "noun.dat:8: cycle of hypernym/hyponym pointers: 00000314 animal -> "
+       "00000524 dog -> 00000314 animal"},
+      {"repeated pointer", "noun.dat", "001 %m 00000616 n 0000 |",
+       "002 %m 00000616 n 0000 %m 00000616 n 0000 |",
+       "noun.dat:10: pointer %m 00000616 n 0000 listed twice"},
       {"line too long", "noun.exc", "dogs dog\n",
        "dogs dog\nzz " + std::string(300, 'b') + "\n",
        "noun.exc:3: line of 304 bytes; the reader holds 255"},

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "compile.h"
+#include "cycles.h"
 #include "source.h"
 #include "write.h"
 
@@ -104,6 +105,7 @@ int cmd_build(const Args &args) {
   Lexicon lex = parse_source(src, diag);
 
   Compiled db = compile(lex, release, diag);
+  report_cycles(lex, db, diag);
   diag.print();
   if (diag.failed()) {
     std::fprintf(stderr, "qxdb: %d error%s; nothing written\n", diag.errors(),

@@ -397,6 +397,8 @@ void Checker::library_index() {
 void Checker::run() {
   line_lengths();
   pointers();
+  duplicate_pointers();
+  pointer_cycles();
   satellites();
   index_entries();
   index_coverage();
