@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -104,6 +105,15 @@ void sanitize_from(std::string &data, std::size_t start) {
 
 const std::string &scratch_dir() {
   static const std::string dir = make_scratch_dir();
+  // Removed when the process ends normally (the end of a fuzzing run);
+  // a crashing run leaves it for a look at the files it wrote.
+  static const bool cleanup = [] {
+    return std::atexit([] {
+             std::error_code ec;
+             std::filesystem::remove_all(dir, ec);
+           }) == 0;
+  }();
+  (void)cleanup;
   return dir;
 }
 
