@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -35,8 +36,11 @@ struct Token {
   std::size_t begin, end;
 };
 
-std::vector<Token> tokens_of(std::string_view line, std::size_t origin) {
-  std::vector<Token> out;
+// Fills out (its storage reused from call to call: this runs for every
+// synset start of every input).
+void tokens_of(std::string_view line, std::size_t origin,
+               std::vector<Token> &out) {
+  out.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && is_separator(line[i])) ++i;
@@ -44,7 +48,6 @@ std::vector<Token> tokens_of(std::string_view line, std::size_t origin) {
     while (i < line.size() && !is_separator(line[i])) ++i;
     if (i > start) out.push_back({origin + start, origin + i});
   }
-  return out;
 }
 
 // The library's number reading: a whole unsigned token in base, at most max.
@@ -79,7 +82,8 @@ std::string_view line_from(const std::string &data, std::size_t start) {
 // Walks a parse from start as the reader does and fixes the letters it
 // would convert: the synset type, then each pointer's part of speech.
 void sanitize_from(std::string &data, std::size_t start) {
-  const std::vector<Token> t = tokens_of(line_from(data, start), start);
+  static std::vector<Token> t;
+  tokens_of(line_from(data, start), start, t);
   auto text = [&](std::size_t k) {
     return std::string_view(data).substr(t[k].begin, t[k].end - t[k].begin);
   };
@@ -101,6 +105,15 @@ void sanitize_from(std::string &data, std::size_t start) {
 
 const std::string &scratch_dir() {
   static const std::string dir = make_scratch_dir();
+  // Removed when the process ends normally (the end of a fuzzing run);
+  // a crashing run leaves it for a look at the files it wrote.
+  static const bool cleanup = [] {
+    return std::atexit([] {
+             std::error_code ec;
+             std::filesystem::remove_all(dir, ec);
+           }) == 0;
+  }();
+  (void)cleanup;
   return dir;
 }
 
@@ -114,18 +127,20 @@ std::string write_scratch(const std::string &name, std::string_view text) {
 std::vector<std::string> split_sections(const uint8_t *data, std::size_t size,
                                         std::size_t max_parts) {
   std::string_view in(reinterpret_cast<const char *>(data), size);
-  std::vector<std::string> parts(1);
+  std::vector<std::string> parts;
   // A line "%%" closes a section; every other line belongs to it.
-  for (std::size_t at = 0; at < in.size();) {
+  std::size_t from = 0;  // start of the open section
+  for (std::size_t at = 0; at < in.size() && parts.size() + 1 < max_parts;) {
     std::size_t end = in.find('\n', at);
     end = end == std::string_view::npos ? in.size() : end + 1;
     std::string_view line = in.substr(at, end - at);
-    if ((line == "%%\n" || line == "%%") && parts.size() < max_parts)
-      parts.emplace_back();
-    else
-      parts.back().append(line);
+    if (line == "%%\n" || line == "%%") {
+      parts.emplace_back(in.substr(from, at - from));
+      from = end;
+    }
     at = end;
   }
+  parts.emplace_back(in.substr(from));
   return parts;
 }
 
@@ -133,23 +148,49 @@ std::vector<std::string> split_sections(const uint8_t *data, std::size_t size,
 // itself: a whole token behind blanks, or the tail of a token that X enters
 // in its middle ("00000184" read from its fifth byte is "0184").
 void sanitize_data_letters(std::string &data) {
-  const std::vector<Token> all = tokens_of(data, 0);
+  std::vector<Token> all;
+  tokens_of(data, 0, all);
+  std::vector<std::size_t> starts;
   for (const Token &tok : all) {
     // A NUL byte ends the line the reader sees, and so the token.
     const std::string_view whole =
         std::string_view(data).substr(tok.begin, tok.end - tok.begin);
-    auto cut = [](std::string_view t) { return t.substr(0, t.find('\0')); };
-    std::vector<std::size_t> starts;
-    long v = number(cut(whole), 10);
+    starts.clear();
+    long v = number(whole.substr(0, whole.find('\0')), 10);
     if (v >= 0 && static_cast<std::size_t>(v) < tok.begin) {
       bool blanks = true;
-      for (std::size_t i = static_cast<std::size_t>(v); i < tok.begin; ++i)
-        blanks &= data[i] == ' ';
+      for (std::size_t i = static_cast<std::size_t>(v); blanks && i < tok.begin;
+           ++i)
+        blanks = data[i] == ' ';
       if (blanks) starts.push_back(static_cast<std::size_t>(v));
     }
-    for (std::size_t k = 0; k < whole.size(); ++k)
-      if (number(cut(whole.substr(k)), 10) == static_cast<long>(tok.begin + k))
-        starts.push_back(tok.begin + k);
+    // The suffixes that read as a number are the all-digit tails of each
+    // NUL-free stretch; their values are summed from the right, so one pass
+    // finds every suffix whose value is its own position.
+    std::size_t end = whole.size();
+    while (end > 0) {
+      std::size_t stop = whole.rfind('\0', end - 1);
+      std::size_t from = stop == std::string_view::npos ? 0 : stop + 1;
+      unsigned long value = 0, scale = 1;
+      bool fits = true;  // value and scale stay below any position
+      for (std::size_t k = end; k > from; --k) {
+        const char c = whole[k - 1];
+        if (c < '0' || c > '9') break;
+        if (c != '0') {
+          if (!fits || (c - '0') * scale > data.size()) {
+            fits = false;
+          } else {
+            value += static_cast<unsigned long>(c - '0') * scale;
+            fits = value <= data.size();
+          }
+        }
+        if (fits && value == tok.begin + k - 1)
+          starts.push_back(tok.begin + k - 1);
+        if (scale <= data.size()) scale *= 10;
+      }
+      if (stop == std::string_view::npos) break;
+      end = stop;
+    }
     for (std::size_t x : starts) sanitize_from(data, x);
   }
 }
@@ -161,7 +202,8 @@ void sanitize_index_letters(std::string &index) {
     if (end == std::string::npos) end = index.size();
     std::string_view line(index.data() + start, end - start);
     line = line.substr(0, line.find('\0'));
-    const std::vector<Token> t = tokens_of(line, start);
+    static std::vector<Token> t;
+    tokens_of(line, start, t);
     if (t.size() >= 2) fix_letter(index, t[1]);
     start = end + 1;
   }

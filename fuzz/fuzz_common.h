@@ -15,7 +15,8 @@
 
 namespace qxfuzz {
 
-// A directory created once per process under $TMPDIR (or /dev/shm, /tmp).
+// A directory created once per process under $TMPDIR (or /dev/shm, /tmp),
+// removed with its files when the process exits normally.
 const std::string &scratch_dir();
 
 // Writes text to scratch_dir()/name, replacing the file.

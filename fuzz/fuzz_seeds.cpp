@@ -2,7 +2,9 @@
 // database. For fuzz_database each seed is a small database of its own: one
 // word's index line with its senses' synsets and the synsets they point to,
 // renumbered so that every offset names its line; pointers that leave the
-// seed keep their old offsets. Usage: fuzz_seeds [DICT_DIR] OUT_DIR
+// seed keep their old offsets. The targets of qxdb's compiler get the test
+// source tests/qxdb/small, whole and cut, and the first blocks of the
+// bundled lexicon's files. Usage: fuzz_seeds [DICT_DIR] OUT_DIR
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "qxdb_harness.h"
 
 namespace {
 
@@ -177,6 +181,51 @@ std::string mini_db(const Dict &d, int p, const std::string &w) {
   return seed;
 }
 
+std::string read_text(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Sections in the order of kSourceFiles, each closed by a line "%%".
+std::string source_input(const std::vector<std::string> &sections) {
+  std::string out;
+  for (const std::string &s : sections) out += s + "%%\n";
+  return out;
+}
+
+// The first n blocks (blank-line separated) of a source file.
+std::string first_blocks(const std::string &text, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i < n && at != std::string::npos; ++i) {
+    at = text.find("\n\n", at);
+    if (at != std::string::npos) at += 2;
+  }
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+void source_seeds(const std::string &root, const std::string &out) {
+  std::vector<std::string> small, bundled;
+  for (const char *name : qxfuzz::kSourceFiles) {
+    small.push_back(read_text(root + "/tests/qxdb/small/" + name));
+    bundled.push_back(first_blocks(read_text(root + "/lexicon/" + name), 6));
+  }
+  mkdir(out.c_str(), 0755);
+  for (const char *target : {"fuzz_qxdb_source", "fuzz_qxdb_build"}) {
+    const std::string dir = out + "/" + target;
+    mkdir(dir.c_str(), 0755);
+    write(dir + "/small", source_input(small));
+    write(dir + "/bundled", source_input(bundled));
+    // The small source one file at a time: what each file compiles alone.
+    for (std::size_t i = 0; i < small.size(); ++i) {
+      std::vector<std::string> one(small.size());
+      one[i] = small[i];
+      write(dir + "/only" + std::to_string(i), source_input(one));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -204,6 +253,7 @@ int main(int argc, char **argv) {
     mkdir(path.c_str(), 0755);
     return path + "/";
   };
+  source_seeds(QX_FUZZ_SOURCE_ROOT, out);
   const std::string db = dir("fuzz_database"), morph = dir("fuzz_morph"),
                     keys = dir("fuzz_sensekey"),
                     lines = dir("fuzz_parse_synset"),

@@ -67,9 +67,26 @@ void report(char *buf, std::size_t size, const char *fmt, ...) {
   va_start(ap, fmt);
   // vsnprintf never writes past size bytes and always terminates; a longer
   // message is cut, which is what a fixed message buffer promises.
-  std::vsnprintf(buf, size, fmt, ap);
+  const int whole = std::vsnprintf(buf, size, fmt, ap);
   va_end(ap);
-  if (display_message != nullptr) display_message(buf);
+  if (whole >= 0 && static_cast<std::size_t>(whole) >= size) {
+    // A cut message keeps the newlines that end its format, so that it
+    // still ends its line; the cut backs off to a whole UTF-8 character.
+    std::size_t newlines = 0;
+    for (std::size_t n = std::strlen(fmt); n > 0 && fmt[n - 1] == '\n'; --n)
+      ++newlines;
+    if (newlines < size) {
+      std::size_t end = size - 1 - newlines;
+      while (end > 0 && (static_cast<unsigned char>(buf[end]) & 0xC0) == 0x80)
+        --end;
+      std::memset(buf + end, '\n', newlines);
+      buf[end + newlines] = '\0';
+    }
+  }
+  // The hook of the running call's context: the host's for the global
+  // interface, an engine session's own collector otherwise.
+  Context &c = ctx();
+  if (c.display_message != nullptr) c.display_message(buf);
 }
 
 }  // namespace qx

@@ -259,7 +259,17 @@ TEST(Engine, FatalDataIsAnError) {
   bad.index["noun"] = {"dog n 1 1 @ 1 0 @n:dog"};
   qxtest::write_db(dir.path(), bad);
   const Database db = Database::open(dir.path());
-  EXPECT_THROW(db.senses("dog", Pos::noun), DatabaseError);
+  qxtest::MessageCapture capture;  // the global interface's hook
+  try {
+    db.senses("dog", Pos::noun);
+    ADD_FAILURE() << "no error";
+  } catch (const DatabaseError &e) {
+    // The library's own message is in the error, not given to the hook.
+    EXPECT_NE(std::string(e.what()).find("unknown part of speech"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(capture.messages.empty());
   EXPECT_TRUE(db.index_entry("dog", Pos::noun));  // the database stays usable
 }
 

@@ -1,7 +1,8 @@
 // qxdb build: exact bytes of a small hand-verified database (offsets,
 // reverse pointers, lexicographer ids, sense order, sense keys of heads and
 // satellites, sorted exception and example files), release 1.5, determinism,
-// replacement of an old database, and one case per source error.
+// replacement of an old database and refusal of any other directory, and one
+// case per source error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -152,15 +153,84 @@ TEST(QxdbBuild, Release15HasNoTaggedCountsNorExamples) {
 TEST(QxdbBuild, SameSourceSameBytesAndOldDatabaseReplaced) {
   qxtest::TempDir tmp;
   std::string dict = tmp.file("dict");
-  std::filesystem::create_directories(dict);
-  qxtest::write_file(dict, "stale.txt", "left from before");
+  std::filesystem::create_directories(dict);  // an empty directory is taken
   ASSERT_EQ(
       run_qxdb({"build", qxdbtest::source_dir("small"), "-o", dict}).status, 0);
   auto first = qxdbtest::read_dir(dict);
-  EXPECT_EQ(first.count("stale.txt"), 0u);
   ASSERT_EQ(
       run_qxdb({"build", qxdbtest::source_dir("small"), "-o", dict}).status, 0);
   EXPECT_EQ(qxdbtest::read_dir(dict), first);
+}
+
+// The output directory is replaced, and its old contents deleted, only when
+// it is a database qxdb wrote; a directory overlapping the source is never
+// written, whatever the options.
+TEST(QxdbBuild, NeverDeletesWhatItDidNotWrite) {
+  struct Case {
+    const char *what;
+    std::string out;  // relative to the temporary directory
+    std::vector<std::string> extra;
+    int status;
+    const char *message;  // after "qxdb: DIR: "
+  };
+  const char *overlap =
+      "the database directory may not be the source directory, lie inside it "
+      "or contain it";
+  const char *foreign =
+      "not a database written by qxdb build; it would be deleted (use --force "
+      "to replace it)";
+  const std::vector<Case> cases = {
+      {"the source itself", "src", {}, 2, overlap},
+      {"the source through a detour", "src/../src/", {}, 2, overlap},
+      {"the source, forced", "src", {"--force"}, 2, overlap},
+      {"a parent of the source", ".", {"--force"}, 2, overlap},
+      {"inside the source", "src/dict", {}, 2, overlap},
+      {"a directory of other files", "mine", {}, 1, foreign},
+      {"database names without the notice", "lookalike", {}, 1, foreign},
+      {"a regular file",
+       "file",
+       {"--force"},
+       1,
+       "exists and is not a directory"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    qxtest::TempDir tmp;
+    qxdbtest::write_source(tmp.file("src"),
+                           {{"noun.Tops", "synset x1\nwords: x\ngloss: g\n"},
+                            {"notes.txt", "keep me\n"}});
+    qxdbtest::write_source(tmp.file("mine"), {{"thesis.tex", "years\n"}});
+    qxdbtest::write_source(tmp.file("lookalike"),
+                           {{"noun.dat", "my own data\n"}});
+    qxtest::write_file(tmp.path(), "file", "a file\n");
+    auto before = [&] {
+      std::map<std::string, std::map<std::string, std::string>> all;
+      for (const char *d : {"src", "mine", "lookalike"})
+        all[d] = qxdbtest::read_dir(tmp.file(d));
+      all["."]["file"] = qxtest::read_file(tmp.file("file"));
+      return all;
+    };
+    const auto was = before();
+    std::vector<std::string> args = {"build", tmp.file("src"), "-o",
+                                     tmp.file(c.out)};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    qxdbtest::Run r = run_qxdb(args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "qxdb: " + tmp.file(c.out) + ": " + c.message + "\n");
+    EXPECT_EQ(before(), was);
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("src/dict")));
+  }
+}
+
+TEST(QxdbBuild, ForceReplacesADirectoryOfOtherFiles) {
+  qxtest::TempDir tmp;
+  qxdbtest::write_source(tmp.file("mine"), {{"thesis.tex", "years\n"}});
+  qxdbtest::Run r = run_qxdb({"build", qxdbtest::source_dir("small"), "-o",
+                              tmp.file("mine"), "--force"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto files = qxdbtest::read_dir(tmp.file("mine"));
+  EXPECT_EQ(files.count("thesis.tex"), 0u);
+  EXPECT_EQ(files.count("noun.dat"), 1u);
 }
 
 TEST(QxdbBuild, SenseOrderTiesKeepSourceOrderAndLexidsCountPerFile) {
@@ -202,6 +272,12 @@ TEST(QxdbBuild, BareNameMeansTheReferringFilesOwnSynset) {
   EXPECT_NE(qxtest::read_file(tmp.file("dict/noun.dat"))
                 .find("00000306 04 n 01 y 0 001 @ 00000257 n 0000 | g  \n"),
             std::string::npos);
+}
+
+// The closing line of a failed build.
+std::string strf_errors(size_t n) {
+  return "qxdb: " + std::to_string(n) + (n == 1 ? " error" : " errors") +
+         "; nothing written\n";
 }
 
 struct BadSource {
@@ -293,6 +369,24 @@ TEST(QxdbBuild, EachSourceErrorIsReportedAndNothingWritten) {
       {"duplicate word",
        {{"noun.Tops", "synset x1\nwords: Dog, dog\ngloss: g\n"}},
        "noun.Tops:2: word 'dog' appears twice in synset 'x1'"},
+      // Bytes the database readers would cut at or show as garbage.
+      {"NUL in a gloss",
+       {{"noun.Tops",
+         "synset x1\nwords: x\ngloss: a " + std::string(1, '\0') + " b\n"}},
+       "noun.Tops:3: control character 0x00 at byte 10 (source text holds "
+       "none but tabs)"},
+      {"NUL in an exception form",
+       {{"verb.exc", "ran run\nwe" + std::string(1, '\0') + "nt go\n"}},
+       "verb.exc:2: control character 0x00 at byte 3"},
+      {"carriage return inside a line",
+       {{"noun.Tops", "synset x1\nwords: x\r, y\ngloss: g\n"}},
+       "noun.Tops:2: control character 0x0d at byte 9"},
+      {"bytes that are not UTF-8",
+       {{"noun.Tops", "synset x1\nwords: caf\xe9\ngloss: g\n"}},
+       "noun.Tops:2: byte 0xe9 at byte 11 is not valid UTF-8"},
+      {"an overlong UTF-8 form",
+       {{"noun.Tops", "synset x1\nwords: x\ngloss: \xc0\xaf\n"}},
+       "noun.Tops:3: byte 0xc0 at byte 8 is not valid UTF-8"},
   };
   for (const BadSource &c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,6 +399,123 @@ TEST(QxdbBuild, EachSourceErrorIsReportedAndNothingWritten) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(tmp.file("dict")));
+  }
+}
+
+// Tabs, CRLF line ends and UTF-8 beyond ASCII are source text like any other.
+TEST(QxdbBuild, TabsLineEndsAndUtf8AreAccepted) {
+  qxtest::TempDir tmp;
+  qxdbtest::write_source(
+      tmp.file("src"),
+      {{"noun.Tops",
+        "synset x1\r\nwords:\tcaf\xc3\xa9, \xe6\x97\xa5\r\ngloss: "
+        "a \xf0\x9f\x8d\xb5 drink\r\n"}});
+  qxdbtest::Run r =
+      run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(qxtest::read_file(tmp.file("dict/noun.idx")).find("caf\xc3\xa9 n"),
+            std::string::npos);
+}
+
+TEST(QxdbBuild, AUtf16FileIsNamedAsSuchOnce) {
+  const std::string text = "synset x1\nwords: x\ngloss: g\n";
+  std::string le = "\xff\xfe", bare;
+  for (char c : text) {
+    le += std::string{c, '\0'};
+    bare += std::string{c, '\0'};
+  }
+  for (const std::string &utf16 : {le, bare}) {
+    qxtest::TempDir tmp;
+    qxdbtest::write_source(tmp.file("src"), {{"noun.Tops", utf16}});
+    qxdbtest::Run r =
+        run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qxdb: " + tmp.file("src") +
+                         "/noun.Tops:1: the file is UTF-16 text; source files "
+                         "are UTF-8\nqxdb: 1 error; nothing written\n");
+  }
+}
+
+// Relations that the recursive searches follow may not go round: each cycle
+// is named at the line of the relation that closes it, whichever end wrote
+// the relation. Shared ancestors and relations that are symmetric by nature
+// are no cycles.
+TEST(QxdbBuild, RelationCyclesAreRefusedAtTheLineThatClosesThem) {
+  const std::string g = "gloss: g\n";
+  std::string fan = "synset x\nwords: x\n" + g;  // 64 hypernyms, each back
+  for (int i = 0; i < 64; ++i) fan += "hypernym: h" + std::to_string(i) + "\n";
+  for (int i = 0; i < 64; ++i)
+    fan += "\nsynset h" + std::to_string(i) + "\nwords: h" + std::to_string(i) +
+           "\n" + g + "hypernym: x\n";
+  struct Case {
+    const char *what;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> messages;  // every error, after "qxdb: SRC/"
+  };
+  const std::vector<Case> cases = {
+      {"hyponyms round three synsets",
+       {{"noun.Tops", "synset a\nwords: a\n" + g +
+                          "hyponym: b\n\nsynset "
+                          "b\nwords: b\n" +
+                          g +
+                          "hyponym: c\n\nsynset c\nwords: "
+                          "c\n" +
+                          g + "hyponym: a\n"}},
+       {"noun.Tops:4: cycle of hypernym/hyponym pointers: a -> c -> b -> a"}},
+      {"a word's hypernym in its own synset",
+       {{"noun.Tops", "synset a\nwords: a, b\n" + g + "hypernym: a -> a/b\n"}},
+       {"noun.Tops:4: cycle of hypernym/hyponym pointers: a -> a"}},
+      {"has-part and part-of round three synsets",
+       {{"noun.act", "synset p1\nwords: p\n" + g +
+                         "has-part: p2\npart-of: p3\n\nsynset p2\nwords: q\n" +
+                         g + "\nsynset p3\nwords: r\n" + g + "part-of: p2\n"}},
+       {"noun.act:4: cycle of part-of/has-part pointers: p1 -> p3 -> p2 -> "
+        "p1"}},
+      {"cause both ways",
+       {{"verb.body", "synset v1\nwords: v\n" + g +
+                          "cause: v2\n\nsynset "
+                          "v2\nwords: w\n" +
+                          g + "cause: v1\n"}},
+       {"verb.body:9: cycle of cause pointers: v1 -> v2 -> v1"}},
+      {"entailment across files",
+       {{"verb.body", "synset v1\nwords: v\n" + g + "entails: v2\n"},
+        {"verb.motion", "synset v2\nwords: w\n" + g + "entails: v1\n"}},
+       {"verb.motion:4: cycle of entails pointers: v1 -> v2 -> v1"}},
+      {"the fan-out cycle",
+       {{"noun.Tops", fan}},
+       [] {
+         std::vector<std::string> all;
+         for (int i = 0; i < 64; ++i)
+           all.push_back("noun.Tops:" + std::to_string(72 + 5 * i) +
+                         ": cycle of hypernym/hyponym pointers: x -> h" +
+                         std::to_string(i) + " -> x");
+         return all;
+       }()},
+      {"shared ancestors and symmetric relations",
+       {{"noun.Tops", "synset top\nwords: t\n" + g + "\nsynset l\nwords: l\n" +
+                          g + "hypernym: top\n\nsynset r\nwords: r\n" + g +
+                          "hypernym: top\n\nsynset x\nwords: x\n" + g +
+                          "hypernym: l, r\n"},
+        {"verb.body", "synset v1\nwords: v\n" + g + "verb-group: v2\n" +
+                          "antonym: v -> v2/w\n\nsynset v2\nwords: w\n" + g}},
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    qxtest::TempDir tmp;
+    qxdbtest::write_source(tmp.file("src"), c.files);
+    qxdbtest::Run r =
+        run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
+    std::string want;
+    for (const std::string &m : c.messages)
+      want += "qxdb: " + tmp.file("src") + "/" + m + "\n";
+    if (c.messages.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, want + strf_errors(c.messages.size()));
+    }
   }
 }
 

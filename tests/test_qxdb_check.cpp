@@ -105,6 +105,28 @@ TEST_F(CheckSmall, EachFaultKindIsCaught) {
        "00000314 00000227", "cousin.tps:1: offset 00000227 is no noun synset"},
       {"cousin exception of no synset", "cousin.exc", "00000524 00000616",
        "00000524 00000617", "cousin.exc:1: offset 00000617 is no noun synset"},
+      // Letters the library's readers would end the process on: the
+      // checker reports them and keeps the library away from the line, also
+      // when it is a satellite's head.
+      {"pointer part-of-speech letter", "noun.dat",
+       "dog 0 Canis_familiaris 0 001 @ 00000314 n",
+       "dog 0 Canis_familiaris 0 001 @ 00000314 x",
+       "noun.dat:8: pointer @ 00000314: part-of-speech letter 'x' is not n, v, "
+       "a, s or r"},
+      {"pointer letter in a satellite's head", "adj.dat", "! 00000337 a 0101",
+       "! 00000337 q 0101",
+       "adj.dat:5: pointer ! 00000337: part-of-speech letter 'q' is not n, v, "
+       "a, s or r"},
+      {"synset type letter", "verb.dat", "00000311 38 v 01 walk",
+       "00000311 38 z 01 walk", "verb.dat:6: bad synset type letter"},
+      // Pointers that a recursive search would follow for ever.
+      {"hypernym cycle", "noun.dat", "~ 00000524 n 0000 ~ 00000616",
+       "@ 00000524 n 0000 ~ 00000616",
+       "noun.dat:8: cycle of hypernym/hyponym pointers: 00000314 animal -> "
+       "00000524 dog -> 00000314 animal"},
+      {"repeated pointer", "noun.dat", "001 %m 00000616 n 0000 |",
+       "002 %m 00000616 n 0000 %m 00000616 n 0000 |",
+       "noun.dat:10: pointer %m 00000616 n 0000 listed twice"},
       {"line too long", "noun.exc", "dogs dog\n",
        "dogs dog\nzz " + std::string(300, 'b') + "\n",
        "noun.exc:3: line of 304 bytes; the reader holds 255"},

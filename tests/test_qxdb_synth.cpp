@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -103,7 +104,9 @@ TEST(QxdbSynth, SameSeedSameSourceOtherSeedOtherSource) {
             2u);
 }
 
-TEST(QxdbSynth, CyclesOnlyWhenAskedAndTheSourceStillBuildsAndChecks) {
+// The cycles are there for tests of what the compiler refuses: a search
+// that follows hypernyms round them would never end.
+TEST(QxdbSynth, CyclesOnlyWhenAskedAndTheCompilerRefusesThem) {
   qxtest::TempDir tmp;
   ASSERT_EQ(run_qxdb({"synth", "-o", tmp.file("src"), "--synsets", "1000",
                       "--cycles"})
@@ -111,10 +114,14 @@ TEST(QxdbSynth, CyclesOnlyWhenAskedAndTheSourceStillBuildsAndChecks) {
             0);
   qxdbtest::Run b =
       run_qxdb({"build", tmp.file("src"), "-o", tmp.file("dict")});
-  ASSERT_EQ(b.status, 0) << b.err;
-  EXPECT_EQ(run_qxdb({"check", tmp.file("dict")}).status, 0);
-  EXPECT_TRUE(
-      has_two_cycle(hypernyms(qxtest::read_file(tmp.file("dict/noun.dat")))));
+  EXPECT_EQ(b.status, 1);
+  EXPECT_NE(b.err.find("qxdb: " + tmp.file("src") + "/noun."),
+            std::string::npos)
+      << b.err;
+  EXPECT_NE(b.err.find(": cycle of hypernym/hyponym pointers: "),
+            std::string::npos)
+      << b.err;
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("dict")));
 }
 
 TEST(QxdbSynth, Usage) {

@@ -152,6 +152,13 @@ TEST(StartUp, QxHomeNamesItsDictDirectoryInMessages) {
             "/nonexistent-qx-home/dict/noun.dat)\n");
 }
 
+// A message as the 256-byte message buffer holds it: cut, with the newline
+// that ends it kept.
+std::string cut_message(const std::string &m) {
+  if (m.size() < QX_WORDBUF) return m;
+  return m.substr(0, QX_WORDBUF - 2) + "\n";
+}
+
 // A directory too long for the 256-byte buffers is refused, each file with
 // its message, the path in it cut only by the message buffer.
 TEST(StartUp, OverLongDirectoryIsRefused) {
@@ -166,7 +173,7 @@ TEST(StartUp, OverLongDirectoryIsRefused) {
   const Messages whole = all_missing(dir);
   ASSERT_EQ(log.messages.size(), whole.size());
   for (std::size_t i = 0; i < whole.size(); ++i)
-    EXPECT_EQ(log.messages[i], whole[i].substr(0, QX_WORDBUF - 1));
+    EXPECT_EQ(log.messages[i], cut_message(whole[i]));
 }
 
 // Paths of 255 characters open; one more and the file is refused rather
@@ -196,7 +203,7 @@ TEST(StartUp, PathOf256CharactersIsRefused) {
   for (const std::string &m : every)
     if (m.find("/adj.") == std::string::npos &&
         m.find("/adv.") == std::string::npos)
-      expected.push_back(m.substr(0, QX_WORDBUF - 1));
+      expected.push_back(cut_message(m));
   EXPECT_EQ(log.messages, expected);
 }
 

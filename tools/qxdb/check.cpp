@@ -132,6 +132,15 @@ const DbSynset *Checker::synset_at(int pos, long offset) const {
   return it == db_.at[pos].end() ? nullptr : &db_.synsets[pos][it->second];
 }
 
+bool Checker::library_safe(int pos, long offset) const {
+  const DbSynset *s = synset_at(pos, offset);
+  if (!s) return pos >= 1 && pos <= 4 && !db_.broken[pos].count(offset);
+  if (s->type == 's')
+    for (const DbPtr &ptr : s->ptrs)
+      if (ptr.sym == "&" && db_.broken[kAdj].count(ptr.target)) return false;
+  return true;
+}
+
 int Checker::word_number(const DbSynset &s, const std::string &lemma) const {
   for (size_t i = 0; i < s.words.size(); ++i)
     if (fold(s.words[i]) == lemma) return static_cast<int>(i) + 1;
@@ -333,6 +342,7 @@ void Checker::library_synsets() {
   for (int p = 1; p <= 4; ++p) {
     if (!datafps[p]) continue;
     for (const DbSynset &s : db_.synsets[p]) {
+      if (!library_safe(p, s.offset)) continue;  // its head line is reported
       message.clear();
       Synset *syn = read_synset(p, s.offset, "");
       if (!syn) {
@@ -394,6 +404,8 @@ void Checker::library_index() {
 void Checker::run() {
   line_lengths();
   pointers();
+  duplicate_pointers();
+  pointer_cycles();
   satellites();
   index_entries();
   index_coverage();

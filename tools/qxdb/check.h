@@ -2,7 +2,8 @@
 // files of a database directory (docs/database-format.md), found with the
 // tolerant reader of dbread.h and confirmed with the library's own readers.
 // check.cpp holds the data and index checks, check_files.cpp the sorted
-// files, sense index, verb examples and cousin files.
+// files, sense index, verb examples and cousin files, check_cycles.cpp the
+// pointer cycles and repeated pointers.
 #ifndef QXDB_CHECK_H
 #define QXDB_CHECK_H
 
@@ -43,7 +44,14 @@ class Checker {
   // check_sensekeys.cpp
   void sense_key_round_trip();
 
+  // check_cycles.cpp
+  void duplicate_pointers();
+  void pointer_cycles();
+
   const DbSynset *synset_at(int pos, long offset) const;
+  // True when the library may read the synset at offset: its line follows
+  // the grammar, and so do the lines of a satellite's heads.
+  bool library_safe(int pos, long offset) const;
   int word_number(const DbSynset &s, const std::string &lemma) const;
   std::string sense_key(int pos, const DbSynset &s, size_t w) const;
   void err(const DbFile &f, int line, const std::string &msg) {

@@ -51,6 +51,7 @@ void Checker::sense_key_round_trip() {
       const char *lemma = e.lemma.c_str();
       for (int s = 1; s <= idx->numsenses; ++s) {
         const long off = idx->offset[s - 1];
+        if (!library_safe(p, off)) continue;  // a broken line, reported
         char *key = QXSnsToStr(idx, s);
         if (!key) {
           err(db_.idx[p], e.line,

@@ -124,7 +124,11 @@ bool parse_data(std::string_view text, int pos, DbSynset &s,
     if (!symbol_ok(sym))
       return bad("unknown pointer symbol '" + std::string(sym) + "'");
     long src = 0, tgt = 0;
-    if (!decimal(off, ptr.target) || !type_ok(tpos) || st.size() != 4 ||
+    if (!type_ok(tpos))
+      return bad("pointer " + std::string(sym) + " " + std::string(off) +
+                 ": part-of-speech letter '" + std::string(tpos) +
+                 "' is not n, v, a, s or r");
+    if (!decimal(off, ptr.target) || st.size() != 4 ||
         !hex(st.substr(0, 2), src) || !hex(st.substr(2), tgt))
       return bad("malformed pointer " + std::string(sym) + " " +
                  std::string(off));
@@ -248,6 +252,8 @@ Database read_database(const std::string &dir, bool release15,
       if (parse_data(l.text, p, s, db.dat[p].path, diag)) {
         db.at[p][s.offset] = static_cast<int>(db.synsets[p].size());
         db.synsets[p].push_back(std::move(s));
+      } else {
+        db.broken[p].insert(l.start);
       }
     }
     n = 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "source.h"
@@ -56,6 +57,9 @@ struct Database {
   DbFile sense, tops, cexc, sents, sentidx;
   std::array<std::vector<DbSynset>, 5> synsets;
   std::array<std::unordered_map<long, int>, 5> at;  // offset -> synsets slot
+  // Starts of the data lines that break the grammar: the library's readers
+  // must not be led there (a bad letter makes them end the process).
+  std::array<std::unordered_set<long>, 5> broken;
   std::array<std::vector<DbIndexLine>, 5> index;
 };
 

@@ -92,6 +92,35 @@ bool valid_name(std::string_view n) {
   return true;
 }
 
+// Length of the UTF-8 character that starts s, 0 when s does not start with
+// one: no overlong forms, no surrogates, nothing above U+10FFFF.
+size_t utf8_length(std::string_view s) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+             : c >= 0xE0 && c <= 0xEF ? 3
+             : c >= 0xF0 && c <= 0xF4 ? 4
+                                      : 0;
+  if (n == 0 || s.size() < n) return 0;
+  for (size_t i = 1; i < n; ++i)
+    if ((b(i) & 0xC0) != 0x80) return 0;
+  if (c == 0xE0 && b(1) < 0xA0) return 0;  // overlong
+  if (c == 0xED && b(1) > 0x9F) return 0;  // surrogate
+  if (c == 0xF0 && b(1) < 0x90) return 0;  // overlong
+  if (c == 0xF4 && b(1) > 0x8F) return 0;  // above U+10FFFF
+  return n;
+}
+
+// A file that opens with a byte-order mark of UTF-16, or whose first line
+// is mostly NUL bytes, is UTF-16 text.
+bool looks_utf16(std::string_view first_line) {
+  if (first_line.starts_with("\xff\xfe") || first_line.starts_with("\xfe\xff"))
+    return true;
+  size_t nuls = std::count(first_line.begin(), first_line.end(), '\0');
+  return nuls > 0 && nuls * 3 >= first_line.size();
+}
+
 bool parse_number(std::string_view s, int &out) {
   if (s.empty() || s.size() > 9) return false;
   int v = 0;
@@ -117,6 +146,7 @@ class FileParser {
   Loc here() const { return Loc{path_, line_}; }
   void err(const std::string &msg) { diag_.error(here(), msg); }
   bool next_line(std::istream &in, std::string &line);
+  void check_bytes(std::string &line);
 
   void header(std::string_view kind, std::string_view name);
   void field(std::string_view text);
@@ -136,13 +166,46 @@ class FileParser {
   bool have_words_ = false, have_gloss_ = false;
   SrcSynset cur_;
   std::unordered_map<std::string, int> names_;  // name -> header line
+  bool unreadable_ = false;                     // UTF-16: read no further
 };
 
 bool FileParser::next_line(std::istream &in, std::string &line) {
-  if (!std::getline(in, line)) return false;
+  if (unreadable_ || !std::getline(in, line)) return false;
   ++line_;
+  if (line_ == 1 && looks_utf16(line)) {
+    err("the file is UTF-16 text; source files are UTF-8");
+    unreadable_ = true;
+    return false;
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  check_bytes(line);
   return true;
+}
+
+// Source text is UTF-8 without control characters (a tab is a blank). The
+// first offending byte of a line is reported, and every one is replaced by
+// '?', so that the later stages of the line report nothing twice and
+// nothing of it reaches a database.
+void FileParser::check_bytes(std::string &line) {
+  bool reported = false;
+  for (size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    const bool control = (c < 0x20 && c != '\t') || c == 0x7f;
+    const size_t n =
+        control ? 0 : utf8_length(std::string_view(line).substr(i));
+    if (n > 0) {
+      i += n;
+      continue;
+    }
+    if (!reported)
+      err(control
+              ? strf("control character 0x%02x at byte %zu (source text "
+                     "holds none but tabs)",
+                     c, i + 1)
+              : strf("byte 0x%02x at byte %zu is not valid UTF-8", c, i + 1));
+    reported = true;
+    line[i++] = '?';
+  }
 }
 
 void FileParser::synsets(std::istream &in, int lexfile) {
