@@ -49,6 +49,9 @@ __all__ = [
 ]
 __version__ = library_version()
 
+for _cls in (Database, Synset, Lemma, DatabaseError, NotFoundError):
+    _cls.__module__ = __name__  # help(quorvex) lists them as its own
+
 _PACKAGE_DICT = Path(__file__).resolve().parent / "dict"
 
 

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Speed and memory of the Python package against the C++ interface, on the
+bundled database of a CMake build tree (tests on, for qxpy-reference):
+
+    bench/python_bench.py [--build build] [--calls 100000]
+
+Prints calls/s of lemma_names() and synsets() from Python and ns per call of
+the same engine calls from C++ (qxpy-reference time), the difference being
+the binding's cost per call; the resident memory before and after 100,000
+synsets() lookups; and synsets()/s from 1 and 8 threads.
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+
+def rss_kib() -> int:
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE") // 1024
+
+
+def index_words(dict_dir: Path, limit: int) -> list:
+    words = []
+    with open(dict_dir / "noun.idx", encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if not line.startswith(" "):
+                words.append(line.split(" ", 1)[0].replace("_", " "))
+    step = max(1, len(words) // limit)
+    picked = words[::step][:limit]
+    # Half inflected, so that base-form reduction is part of the cost.
+    return [w + "s" if i % 2 else w for i, w in enumerate(picked)]
+
+
+def ns_per_call(fn, words, calls) -> float:
+    n = len(words)
+    start = time.perf_counter()
+    for i in range(calls):
+        fn(words[i % n])
+    return (time.perf_counter() - start) * 1e9 / calls
+
+
+def best_of(runs, f):
+    return min(f() for _ in range(runs))
+
+
+def main() -> int:
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default="build")
+    ap.add_argument("--calls", type=int, default=100_000)
+    ap.add_argument("--runs", type=int, default=3)
+    args = ap.parse_args()
+    build = Path(args.build).resolve()
+    sys.path.insert(0, str(build / "python"))
+    import quorvex
+
+    db = quorvex.open(build / "dict")
+    words = index_words(build / "dict", 2000)
+    for w in words:  # warm the page cache and the sessions
+        db.synsets(w)
+
+    py_lemmas = best_of(args.runs, lambda: ns_per_call(lambda w: db.lemma_names(w, "n"), words, args.calls))
+    py_synsets = best_of(args.runs, lambda: ns_per_call(db.synsets, words, args.calls))
+    cpp = {}
+    for _ in range(args.runs):
+        out = subprocess.run([str(build / "python" / "qxpy-reference"), "time", str(build / "dict"),
+                              str(args.calls)], input="\n".join(words), capture_output=True,
+                             text=True, check=True).stdout
+        for line in out.split("\n"):
+            if line.strip():
+                name, value = line.split()
+                cpp[name] = min(cpp.get(name, float("inf")), float(value))
+
+    print(f"words: {len(words)} (half inflected), calls per run: {args.calls}, best of {args.runs}")
+    print(f"{'call':<14}{'Python ns':>11}{'C++ ns':>9}{'binding ns':>12}{'Python calls/s':>16}")
+    for name, py in (("lemma_names", py_lemmas), ("synsets", py_synsets)):
+        c = cpp["lemmas" if name == "lemma_names" else "synsets"]
+        print(f"{name:<14}{py:>11.0f}{c:>9.0f}{py - c:>12.0f}{1e9 / py:>16,.0f}")
+
+    before = rss_kib()
+    for i in range(100_000):
+        for s in db.synsets(words[i % len(words)]):
+            s.lemmas  # touch the objects, then drop them
+    middle = rss_kib()
+    for i in range(100_000):
+        db.synsets(words[i % len(words)])
+    after = rss_kib()
+    print(f"resident memory: {before} KiB before, {middle} KiB after 100,000 synsets() lookups, "
+          f"{after} KiB after 100,000 more (growth {after - middle} KiB)")
+
+    per_thread = 20_000
+    for threads in (1, 8):
+        start = time.perf_counter()
+        with ThreadPoolExecutor(threads) as pool:
+            list(pool.map(lambda k: [db.synsets(words[(k * 997 + i) % len(words)])
+                                     for i in range(per_thread)], range(threads)))
+        rate = threads * per_thread / (time.perf_counter() - start)
+        print(f"synsets()/s from {threads} thread{'s' if threads > 1 else ''}: {rate:,.0f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
