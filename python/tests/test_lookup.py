@@ -110,3 +110,17 @@ def test_all_synsets_and_helpers(small):
     assert "hypernyms" in quorvex.search_names() and "overview" in quorvex.search_names()
     assert quorvex.measure_names() == ["path", "wup", "lch", "res", "lin", "jcn"]
     assert quorvex.__version__.count(".") == 2
+
+
+def test_every_public_name_has_a_docstring():
+    missing = []
+    for name in quorvex.__all__:
+        obj = getattr(quorvex, name)
+        if not (obj.__doc__ or "").strip():
+            missing.append(name)
+        if isinstance(obj, type) and not issubclass(obj, Exception):
+            for attr, member in vars(obj).items():
+                if not attr.startswith("_") and not (getattr(member, "__doc__", "") or "").strip():
+                    missing.append(f"{name}.{attr}")
+    assert missing == []
+    assert "Database" in quorvex.__doc__ and quorvex.Synset.__module__ == "quorvex"
