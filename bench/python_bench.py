@@ -5,9 +5,9 @@ bundled database of a CMake build tree (tests on, for qxpy-reference):
     bench/python_bench.py [--build build] [--calls 100000]
 
 Prints calls/s of lemma_names() and synsets() from Python and ns per call of
-the same engine calls from C++ (qxpy-reference time), the difference being
-the binding's cost per call; the resident memory before and after 100,000
-synsets() lookups; and synsets()/s from 1 and 8 threads.
+the same engine calls from C++ (qxpy-reference time, linked statically and
+with libqx.so), the difference being the binding's cost per call; the resident memory before and after 100,000
+synsets() lookups; and calls/s from 1, 2, 4 and 8 threads.
 """
 
 from __future__ import annotations
@@ -46,15 +46,11 @@ def ns_per_call(fn, words, calls) -> float:
     return (time.perf_counter() - start) * 1e9 / calls
 
 
-def best_of(runs, f):
-    return min(f() for _ in range(runs))
-
-
 def main() -> int:
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default="build")
     ap.add_argument("--calls", type=int, default=100_000)
-    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--runs", type=int, default=5)
     args = ap.parse_args()
     build = Path(args.build).resolve()
     sys.path.insert(0, str(build / "python"))
@@ -65,23 +61,41 @@ def main() -> int:
     for w in words:  # warm the page cache and the sessions
         db.synsets(w)
 
-    py_lemmas = best_of(args.runs, lambda: ns_per_call(lambda w: db.lemma_names(w, "n"), words, args.calls))
-    py_synsets = best_of(args.runs, lambda: ns_per_call(db.synsets, words, args.calls))
+    # Python and C++ runs interleaved, the best of each kept: the machine's
+    # load changes between runs, not within a pair.
+    py_lemmas = py_synsets = float("inf")
     cpp = {}
     for _ in range(args.runs):
-        out = subprocess.run([str(build / "python" / "qxpy-reference"), "time", str(build / "dict"),
-                              str(args.calls)], input="\n".join(words), capture_output=True,
-                             text=True, check=True).stdout
-        for line in out.split("\n"):
-            if line.strip():
-                name, value = line.split()
-                cpp[name] = min(cpp.get(name, float("inf")), float(value))
+        py_lemmas = min(py_lemmas, ns_per_call(lambda w: db.lemma_names(w, "n"), words, args.calls))
+        py_synsets = min(py_synsets, ns_per_call(db.synsets, words, args.calls))
+        for program in ("qxpy-reference", "qxpy-reference-shared"):
+            out = subprocess.run([str(build / "python" / program), "time", str(build / "dict"),
+                                  str(args.calls)], input="\n".join(words), capture_output=True,
+                                 text=True, check=True).stdout
+            for line in out.split("\n"):
+                if line.strip():
+                    name, value = line.split()
+                    key = (program, name)
+                    cpp[key] = min(cpp.get(key, float("inf")), float(value))
 
     print(f"words: {len(words)} (half inflected), calls per run: {args.calls}, best of {args.runs}")
-    print(f"{'call':<14}{'Python ns':>11}{'C++ ns':>9}{'binding ns':>12}{'Python calls/s':>16}")
+    print("ns per call; C++ static: linked with libqx.a, C++ shared: with libqx.so;")
+    print("binding: Python minus the lower C++ figure")
+    print(f"{'call':<14}{'Python':>9}{'C++ static':>12}{'C++ shared':>12}{'binding':>9}"
+          f"{'Python calls/s':>16}")
     for name, py in (("lemma_names", py_lemmas), ("synsets", py_synsets)):
-        c = cpp["lemmas" if name == "lemma_names" else "synsets"]
-        print(f"{name:<14}{py:>11.0f}{c:>9.0f}{py - c:>12.0f}{1e9 / py:>16,.0f}")
+        engine = "lemmas" if name == "lemma_names" else "synsets"
+        static, shared = cpp[("qxpy-reference", engine)], cpp[("qxpy-reference-shared", engine)]
+        print(f"{name:<14}{py:>9.0f}{static:>12.0f}{shared:>12.0f}{py - min(static, shared):>9.0f}"
+              f"{1e9 / py:>16,.0f}")
+
+    # A word of 300 bytes is in no index, and the engine says so before any
+    # search: what is left is the binding's fixed cost per call (arguments,
+    # GIL release and re-acquisition, the result list).
+    long_word = "x" * 300
+    fixed = min(ns_per_call(lambda w: db.parts_of_speech(w), [long_word], args.calls)
+                for _ in range(args.runs))
+    print(f"fixed cost per call (parts_of_speech of a word in no index): {fixed:.0f} ns")
 
     before = rss_kib()
     for i in range(100_000):
@@ -94,14 +108,20 @@ def main() -> int:
     print(f"resident memory: {before} KiB before, {middle} KiB after 100,000 synsets() lookups, "
           f"{after} KiB after 100,000 more (growth {after - middle} KiB)")
 
-    per_thread = 20_000
-    for threads in (1, 8):
-        start = time.perf_counter()
-        with ThreadPoolExecutor(threads) as pool:
-            list(pool.map(lambda k: [db.synsets(words[(k * 997 + i) % len(words)])
-                                     for i in range(per_thread)], range(threads)))
-        rate = threads * per_thread / (time.perf_counter() - start)
-        print(f"synsets()/s from {threads} thread{'s' if threads > 1 else ''}: {rate:,.0f}")
+    calls = {
+        "synsets()": (20_000, lambda w: db.synsets(w)),
+        "search_text(hypernyms, recursive)": (
+            2_000, lambda w: db.search_text(w, "n", "hypernyms", recursive=True)),
+    }
+    for name, (per_thread, fn) in calls.items():
+        rates = []
+        for threads in (1, 2, 4, 8):
+            start = time.perf_counter()
+            with ThreadPoolExecutor(threads) as pool:
+                list(pool.map(lambda k: [fn(words[(k * 997 + i) % len(words)]) and None
+                                         for i in range(per_thread)], range(threads)))
+            rates.append(f"{threads}: {threads * per_thread / (time.perf_counter() - start):,.0f}")
+        print(f"{name} calls/s by threads: " + ", ".join(rates))
     return 0
 
 

@@ -51,6 +51,8 @@ int timing(const quorvex::Database &db, long n) {
   for (std::string w; std::getline(std::cin, w);)
     if (!w.empty()) words.push_back(w);
   if (words.empty()) return 1;
+  for (const auto &w : words)  // warm the page cache and the session
+    for (Pos p : {Pos::noun, Pos::verb, Pos::adj, Pos::adv}) db.senses(w, p);
   const double lemmas = ns_per_call(words, n, [&](const std::string &w) {
     return db.lemmas(w, Pos::noun).size();
   });
