@@ -94,6 +94,7 @@ case-insensitively, with blanks and underscores alike. A Database is a
 context manager; close() releases its files, after which every call, and
 every call of its synsets that reads the database, raises DatabaseError.)")
       .def(py::init(&open_db), py::arg("path") = py::none(),
+           "Database(path=None)\n\n"
            "Opens the database directory path; None opens the bundled one. "
            "Prefer quorvex.open(), which also finds a database installed "
            "with the package.")
@@ -105,6 +106,7 @@ every call of its synsets that reads the database, raises DatabaseError.)")
           "Whether close() was called.")
       .def(
           "close", [](Handle &h) { h.db.reset(); },
+          "close() -> None\n\n"
           "Releases the database. Calls running in other threads finish "
           "first; later calls raise DatabaseError.")
       .def("__enter__", [](HandlePtr h) { return h; })
@@ -135,7 +137,9 @@ every call of its synsets that reads the database, raises DatabaseError.)")
             return out;
           },
           py::arg("word"), py::arg("pos") = py::none(),
-          R"(The synsets of word, most frequent sense first, nouns, verbs,
+          R"(synsets(word, pos=None) -> list[Synset]
+
+The synsets of word, most frequent sense first, nouns, verbs,
 adjectives then adverbs (or only pos: 'n', 'v', 'a', 'r' or a name).
 An inflected word is reduced to its base forms: "dogs", "ran", "ice creams".
 An empty list when the database does not know the word.)")
@@ -162,6 +166,7 @@ An empty list when the database does not know the word.)")
             return out;
           },
           py::arg("word"), py::arg("pos") = py::none(),
+          "lemmas(word, pos=None) -> list[Lemma]\n\n"
           "The Lemma of word (or of its base form) in each of its synsets, in "
           "the order of synsets().")
       .def(
@@ -181,6 +186,7 @@ An empty list when the database does not know the word.)")
             return names;
           },
           py::arg("word"), py::arg("pos") = py::none(),
+          "lemma_names(word, pos=None) -> list[str]\n\n"
           "The index words under which word is listed: the word itself when "
           "indexed, then its indexed base forms, without repeats.")
       .def(
@@ -200,6 +206,7 @@ An empty list when the database does not know the word.)")
             return forms;
           },
           py::arg("word"), py::arg("pos") = py::none(),
+          "base_forms(word, pos=None) -> list[str]\n\n"
           "The base forms of an inflected word by the exception lists and "
           "ending rules, whether indexed or not; the word itself only when a "
           "rule gives it.")
@@ -218,6 +225,7 @@ An empty list when the database does not know the word.)")
             return out;
           },
           py::arg("word"),
+          "parts_of_speech(word) -> list[str]\n\n"
           "The parts of speech ('n', 'v', 'a', 'r') whose index lists word "
           "as given (no base forms).")
       .def(
@@ -240,6 +248,7 @@ An empty list when the database does not know the word.)")
             return make_synset(h, std::move(*s));
           },
           py::arg("pos"), py::arg("offset"),
+          "synset_at(pos, offset) -> Synset\n\n"
           "The synset at offset of the data file of pos (Synset.id gives "
           "both). NotFoundError when no synset starts there.")
       .def(
@@ -270,6 +279,7 @@ An empty list when the database does not know the word.)")
                 index};
           },
           py::arg("key"),
+          "lemma_of_sense_key(key) -> Lemma\n\n"
           "The Lemma a sense key names (keys match case-insensitively). "
           "ValueError when key does not have the form of a sense key, "
           "NotFoundError when the sense index does not list it.")
@@ -302,7 +312,9 @@ An empty list when the database does not know the word.)")
           },
           py::arg("word"), py::arg("pos"), py::arg("search"),
           py::arg("sense") = 0, py::arg("recursive") = false,
-          R"(The library's formatted text of a search, whole.
+          R"(search_text(word, pos, search, sense=0, recursive=False, **display_options) -> str
+
+The library's formatted text of a search, whole.
 
 search is one of quorvex.search_names() ("hypernyms", "antonyms",
 "overview", ...); sense 0 takes every sense; recursive follows the relation
@@ -330,6 +342,7 @@ sense_numbers. An empty string when the word is unknown.)")
           },
           py::arg("measure"), py::arg("a"), py::arg("b"), py::kw_only(),
           py::arg("virtual_root") = false,
+          "similarity(measure, a, b, *, virtual_root=False) -> float | None\n\n"
           "A similarity measure by name (quorvex.measure_names(): path, wup, "
           "lch, res, lin, jcn); None when it is undefined for the pair.")
       .def(
@@ -350,7 +363,9 @@ sense_numbers. An empty string when the word is unknown.)")
             for (auto &s : all) out.append(make_synset(h, std::move(s)));
             return out;
           },
-          py::arg("pos") = py::none(), "Every synset (of pos), in file order.");
+          py::arg("pos") = py::none(),
+          "all_synsets(pos=None) -> list[Synset]\n\n"
+          "Every synset (of pos), in file order.");
 }
 
 }  // namespace qxpy

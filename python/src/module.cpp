@@ -85,6 +85,10 @@ PYBIND11_MODULE(_quorvex, m) {
   namespace py = pybind11;
   using namespace qxpy;
   m.doc() = "The compiled core of the quorvex package (use quorvex itself).";
+  // The signatures pybind11 writes name C++ types (handle, object); each
+  // docstring opens with the Python one instead (types in _quorvex.pyi).
+  py::options options;
+  options.disable_function_signatures();
 
   auto database_error = py::register_exception<quorvex::DatabaseError>(
       m, "DatabaseError", PyExc_Exception);
@@ -108,15 +112,19 @@ PYBIND11_MODULE(_quorvex, m) {
           out.append(py::str(std::string(t.name)));
         return out;
       },
-      "The names of the text searches, for Database.search_text.");
+      "search_names() -> list[str]\n\nThe names of the text searches, for "
+      "Database.search_text.");
   m.def(
       "measure_names",
       [] {
         return std::vector<std::string>{"path", "wup", "lch",
                                         "res",  "lin", "jcn"};
       },
-      "The short names of the similarity measures.");
+      "measure_names() -> list[str]\n\nThe short names of the similarity "
+      "measures.");
   m.def(
       "library_version", [] { return std::string(quorvex::version()); },
-      "The version of the C++ library the extension was built with.");
+      "library_version() -> str\n\nThe version of the C++ library the "
+      "extension "
+      "was built with.");
 }

@@ -266,6 +266,7 @@ database links the word rather than the whole synset.)");
             return out;
           },
           py::kw_only(), py::arg("virtual_root") = false,
+          "hypernym_paths(*, virtual_root=False) -> list[list[Synset]]\n\n"
           "Every path of hypernyms from a root down to this synset (root "
           "first). With virtual_root the virtual root itself is left out of "
           "the paths.")
@@ -281,6 +282,7 @@ database links the word rather than the whole synset.)");
             return optional_int(d);
           },
           py::kw_only(), py::arg("virtual_root") = false,
+          "min_depth(*, virtual_root=False) -> int | None\n\n"
           "Links on the shortest path up to a root (0 for a root); None when "
           "no root is reachable.")
       .def(
@@ -295,6 +297,7 @@ database links the word rather than the whole synset.)");
             return optional_int(d);
           },
           py::kw_only(), py::arg("virtual_root") = false,
+          "max_depth(*, virtual_root=False) -> int | None\n\n"
           "Links on the longest path up to a root; None when no root is "
           "reachable.")
       .def(
@@ -311,6 +314,8 @@ database links the word rather than the whole synset.)");
             return synset_list(o.h, ids);
           },
           py::arg("other"), py::kw_only(), py::arg("virtual_root") = false,
+          "lowest_common_hypernyms(other, *, virtual_root=False) -> "
+          "list[Synset]\n\n"
           "The deepest hypernyms shared with other (all of them when several "
           "tie); empty when there is none.")
       .def(
@@ -327,6 +332,8 @@ database links the word rather than the whole synset.)");
             return optional_int(d);
           },
           py::arg("other"), py::kw_only(), py::arg("virtual_root") = false,
+          "shortest_path_distance(other, *, virtual_root=False) -> int | "
+          "None\n\n"
           "Links on the shortest path to other through a common hypernym; "
           "None when there is none.")
       .def(
@@ -340,6 +347,7 @@ database links the word rather than the whole synset.)");
             }
             return ic ? py::object(py::float_(*ic)) : py::object(py::none());
           },
+          "information_content() -> float | None\n\n"
           "The information content from the database's tagged counts "
           "(add-one smoothing); None when undefined.");
 
@@ -371,7 +379,8 @@ database links the word rather than the whole synset.)");
           return score(o, other, measure, virtual_root);
         },
         py::arg("other"), py::kw_only(), py::arg("virtual_root") = false,
-        (std::string(ms.doc) +
+        (std::string(ms.method) +
+         "(other, *, virtual_root=False) -> float | None\n\n" + ms.doc +
          ".\n\nA float; None when the synsets have no common hypernym, "
          "differ in part of speech, or an information content is undefined. "
          "docs/similarity.md gives the definitions.")
@@ -383,13 +392,13 @@ database links the word rather than the whole synset.)");
     synset.def(
         r.method,
         [type](const SynsetObj &o) { return synset_relation(o, type); },
-        (std::string("The synsets of its ") + r.what +
-         " (links of the whole synset and of any of its words).")
+        (std::string(r.method) + "() -> list[Synset]\n\nThe synsets of its " +
+         r.what + " (links of the whole synset and of any of its words).")
             .c_str());
     lemma.def(
         r.method, [type](const LemmaObj &o) { return lemma_relation(o, type); },
-        (std::string("The lemmas of its ") + r.what +
-         " that the database links to this word.")
+        (std::string(r.method) + "() -> list[Lemma]\n\nThe lemmas of its " +
+         r.what + " that the database links to this word.")
             .c_str());
   }
 
@@ -451,6 +460,7 @@ database links the word rather than the whole synset.)");
             auto info = sense_info(l);
             return info ? info->tag_count : 0;
           },
+          "count() -> int\n\n"
           "How often this sense was seen in tagged text (0 when unknown).")
       .def_property_readonly(
           "frames",
