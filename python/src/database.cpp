@@ -4,6 +4,7 @@
 // call, so threads using one Database run their lookups in parallel.
 #include <pybind11/stl.h>
 
+#include <cctype>
 #include <regex>
 
 #include "binding.h"
@@ -81,6 +82,31 @@ quorvex::Measure measure_arg(py::handle name) {
   if (auto m = quorvex::parse_measure(name.cast<std::string>())) return *m;
   throw py::value_error("unknown measure " + std::string(py::repr(name)) +
                         ": use path, wup, lch, res, lin or jcn");
+}
+
+// The Lemma a sense key names (see Database.lemma_of_sense_key).
+LemmaObj lemma_of_key(const HandlePtr &h, py::handle key) {
+  const std::string k = word_arg(key, "sense key");
+  check_sense_key(k);
+  quorvex::Database db = h->get();
+  std::optional<quorvex::SenseKeyInfo> info;
+  std::optional<quorvex::Synset> s;
+  {
+    py::gil_scoped_release nogil;
+    info = db.sense_of_key(k);
+    if (info) s = db.synset(info->synset);
+  }
+  if (!info || !s) throw NotFound("no sense has the key '" + k + "'");
+  int index = 0;
+  for (std::size_t i = 0; i < s->words.size(); ++i) {
+    std::string a = s->words[i].lemma, b = info->lemma;
+    for (auto *x : {&a, &b})
+      for (char &c : *x)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (a == b) index = static_cast<int>(i);
+  }
+  return LemmaObj{h, std::make_shared<const quorvex::Synset>(std::move(*s)),
+                  index};
 }
 
 }  // namespace
@@ -251,38 +277,21 @@ An empty list when the database does not know the word.)")
           "synset_at(pos, offset) -> Synset\n\n"
           "The synset at offset of the data file of pos (Synset.id gives "
           "both). NotFoundError when no synset starts there.")
+      .def("lemma_of_sense_key", &lemma_of_key, py::arg("key"),
+           "lemma_of_sense_key(key) -> Lemma\n\n"
+           "The Lemma a sense key names (keys match case-insensitively). "
+           "ValueError when key does not have the form of a sense key, "
+           "NotFoundError when the sense index does not list it.")
       .def(
-          "lemma_of_sense_key",
+          "synset_of_sense_key",
           [](const HandlePtr &h, py::handle key) {
-            const std::string k = word_arg(key, "sense key");
-            check_sense_key(k);
-            quorvex::Database db = h->get();
-            std::optional<quorvex::SenseKeyInfo> info;
-            std::optional<quorvex::Synset> s;
-            {
-              py::gil_scoped_release nogil;
-              info = db.sense_of_key(k);
-              if (info) s = db.synset(info->synset);
-            }
-            if (!info || !s) throw NotFound("no sense has the key '" + k + "'");
-            int index = 0;
-            for (std::size_t i = 0; i < s->words.size(); ++i) {
-              std::string a = s->words[i].lemma, b = info->lemma;
-              for (auto *x : {&a, &b})
-                for (char &c : *x)
-                  c = static_cast<char>(
-                      std::tolower(static_cast<unsigned char>(c)));
-              if (a == b) index = static_cast<int>(i);
-            }
-            return LemmaObj{
-                h, std::make_shared<const quorvex::Synset>(std::move(*s)),
-                index};
+            LemmaObj l = lemma_of_key(h, key);
+            return SynsetObj{l.h, l.s};
           },
           py::arg("key"),
-          "lemma_of_sense_key(key) -> Lemma\n\n"
-          "The Lemma a sense key names (keys match case-insensitively). "
-          "ValueError when key does not have the form of a sense key, "
-          "NotFoundError when the sense index does not list it.")
+          "synset_of_sense_key(key) -> Synset\n\n"
+          "The synset of the sense a sense key names; errors as "
+          "lemma_of_sense_key.")
       .def(
           "search_text",
           [](const HandlePtr &h, py::handle word, py::handle pos,

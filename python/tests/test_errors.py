@@ -64,13 +64,16 @@ def test_bad_parts_of_speech(small, pos, error, message):
 @pytest.mark.parametrize("key", ["dog", "dog%1", "dog%9:05:00::", "dog%1:5:00::", "dog 1:05:00::",
                                  "%1:05:00::", "dog%1:05:00::" + "x" * 2000])
 def test_sense_keys_that_do_not_parse(small, key):
-    with pytest.raises(ValueError, match="does not parse: expected lemma%N:FF:II:HEAD:HH"):
-        small.lemma_of_sense_key(key)
+    for call in (small.lemma_of_sense_key, small.synset_of_sense_key):
+        with pytest.raises(ValueError, match="does not parse: expected lemma%N:FF:II:HEAD:HH"):
+            call(key)
 
 
 def test_not_found_is_a_lookup_error(small):
     with pytest.raises(quorvex.NotFoundError, match="no sense has the key 'cow%1:05:00::'"):
         small.lemma_of_sense_key("cow%1:05:00::")
+    with pytest.raises(LookupError, match="no sense has the key"):
+        small.synset_of_sense_key("cow%1:05:00::")
     with pytest.raises(LookupError, match="no synset starts at offset 3 of the noun data file"):
         small.synset_at("n", 3)
     with pytest.raises(ValueError, match="negative"):

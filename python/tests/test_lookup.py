@@ -74,6 +74,7 @@ def test_sense_keys_round_trip(bundled):
             assert lemma.key, lemma
             assert bundled.lemma_of_sense_key(lemma.key) == lemma
             assert bundled.lemma_of_sense_key(lemma.key.upper()) == lemma
+            assert bundled.synset_of_sense_key(lemma.key) == synset
 
 
 def test_value_equality_hash_and_repr(small, small_dir):
