@@ -4,9 +4,9 @@ bundled database of a CMake build tree (tests on, for qxpy-reference):
 
     bench/python_bench.py [--build build] [--calls 100000]
 
-Prints calls/s of lemma_names() and synsets() from Python and ns per call of
-the same engine calls from C++ (qxpy-reference time, linked statically and
-with libqx.so), the difference being the binding's cost per call; the resident memory before and after 100,000
+Prints ns per call of lemma_names() and synsets() from Python and of the
+same engine calls from C++ (in this process, and from the qxpy-reference
+program), the difference being the binding's cost per call; the resident memory before and after 100,000
 synsets() lookups; and calls/s from 1, 2, 4 and 8 threads.
 """
 
@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import argparse
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -50,44 +51,48 @@ def main() -> int:
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default="build")
     ap.add_argument("--calls", type=int, default=100_000)
+    ap.add_argument("--rounds", type=int, default=20)
     ap.add_argument("--runs", type=int, default=5)
     args = ap.parse_args()
     build = Path(args.build).resolve()
     sys.path.insert(0, str(build / "python"))
     import quorvex
+    from quorvex import _quorvex
 
     db = quorvex.open(build / "dict")
     words = index_words(build / "dict", 2000)
     for w in words:  # warm the page cache and the sessions
         db.synsets(w)
 
-    # Python and C++ runs interleaved, the best of each kept: the machine's
-    # load changes between runs, not within a pair.
-    py_lemmas = py_synsets = float("inf")
-    cpp = {}
-    for _ in range(args.runs):
-        py_lemmas = min(py_lemmas, ns_per_call(lambda w: db.lemma_names(w, "n"), words, args.calls))
-        py_synsets = min(py_synsets, ns_per_call(db.synsets, words, args.calls))
-        for program in ("qxpy-reference", "qxpy-reference-shared"):
-            out = subprocess.run([str(build / "python" / program), "time", str(build / "dict"),
-                                  str(args.calls)], input="\n".join(words), capture_output=True,
-                                 text=True, check=True).stdout
-            for line in out.split("\n"):
-                if line.strip():
-                    name, value = line.split()
-                    key = (program, name)
-                    cpp[key] = min(cpp.get(key, float("inf")), float(value))
+    # Rounds of short blocks, Python and C++ in turn, so that a change of the
+    # machine's load hits both sides of a pair; medians over the rounds. The
+    # in-process C++ figure (_time_engine) runs the same engine code from
+    # the extension module; the separate program links the static library.
+    block = max(1, args.calls // args.rounds)
+    py_l, py_s, cpp_l, cpp_s, diff_l, diff_s = ([] for _ in range(6))
+    for _ in range(args.rounds):
+        pl = ns_per_call(lambda w: db.lemma_names(w, "n"), words, block)
+        el, es, _ = _quorvex._time_engine(db, words, block)
+        ps = ns_per_call(db.synsets, words, block)
+        py_l.append(pl), py_s.append(ps), cpp_l.append(el), cpp_s.append(es)
+        diff_l.append(pl - el), diff_s.append(ps - es)
+    program = {}
+    out = subprocess.run([str(build / "python" / "qxpy-reference"), "time", str(build / "dict"),
+                          str(args.calls)], input="\n".join(words), capture_output=True,
+                         text=True, check=True).stdout
+    for line in out.split("\n"):
+        if line.strip():
+            name, value = line.split()
+            program[name] = float(value)
 
-    print(f"words: {len(words)} (half inflected), calls per run: {args.calls}, best of {args.runs}")
-    print("ns per call; C++ static: linked with libqx.a, C++ shared: with libqx.so;")
-    print("binding: Python minus the lower C++ figure")
-    print(f"{'call':<14}{'Python':>9}{'C++ static':>12}{'C++ shared':>12}{'binding':>9}"
+    med = statistics.median
+    print(f"words: {len(words)} (half inflected); {args.rounds} rounds of {block} calls; medians, ns per call")
+    print(f"{'call':<14}{'Python':>9}{'C++ in-process':>16}{'C++ program':>13}{'binding':>9}"
           f"{'Python calls/s':>16}")
-    for name, py in (("lemma_names", py_lemmas), ("synsets", py_synsets)):
-        engine = "lemmas" if name == "lemma_names" else "synsets"
-        static, shared = cpp[("qxpy-reference", engine)], cpp[("qxpy-reference-shared", engine)]
-        print(f"{name:<14}{py:>9.0f}{static:>12.0f}{shared:>12.0f}{py - min(static, shared):>9.0f}"
-              f"{1e9 / py:>16,.0f}")
+    for name, py, cpp, diff, prog in (("lemma_names", py_l, cpp_l, diff_l, program["lemmas"]),
+                                      ("synsets", py_s, cpp_s, diff_s, program["synsets"])):
+        print(f"{name:<14}{med(py):>9.0f}{med(cpp):>16.0f}{prog:>13.0f}{med(diff):>9.0f}"
+              f"{1e9 / med(py):>16,.0f}")
 
     # A word of 300 bytes is in no index, and the engine says so before any
     # search: what is left is the binding's fixed cost per call (arguments,

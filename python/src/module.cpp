@@ -4,6 +4,8 @@
 // synset.cpp and lemmatizer.cpp.
 #include <pybind11/stl.h>
 
+#include <chrono>
+
 #include "binding.h"
 
 namespace qxpy {
@@ -122,6 +124,30 @@ PYBIND11_MODULE(_quorvex, m) {
       },
       "measure_names() -> list[str]\n\nThe short names of the similarity "
       "measures.");
+  // For bench/python_bench.py: the engine calls behind lemma_names(w, "n")
+  // and synsets(w), timed in C++ inside this process (same code, same
+  // thread-local access as the binding's), in ns per call.
+  m.def("_time_engine", [](const HandlePtr &h, std::vector<std::string> words,
+                           long calls) {
+    quorvex::Database db = h->get();
+    if (words.empty() || calls <= 0) throw py::value_error("nothing to time");
+    py::gil_scoped_release nogil;
+    using clock = std::chrono::steady_clock;
+    std::size_t sink = 0;
+    auto t0 = clock::now();
+    for (long i = 0; i < calls; ++i)
+      sink += db.lemmas(words[i % words.size()], quorvex::Pos::noun).size();
+    auto t1 = clock::now();
+    for (long i = 0; i < calls; ++i)
+      for (auto p : {quorvex::Pos::noun, quorvex::Pos::verb, quorvex::Pos::adj,
+                     quorvex::Pos::adv})
+        sink += db.senses(words[i % words.size()], p).size();
+    auto t2 = clock::now();
+    const auto ns = [calls](auto d) {
+      return std::chrono::duration<double, std::nano>(d).count() / calls;
+    };
+    return std::make_tuple(ns(t1 - t0), ns(t2 - t1), sink);
+  });
   m.def(
       "library_version", [] { return std::string(quorvex::version()); },
       "library_version() -> str\n\nThe version of the C++ library the "
