@@ -50,7 +50,7 @@ def test_synsets_apply_base_forms(small, word, pos, expected):
 @pytest.mark.parametrize(
     "word, pos, first_lemma",
     [("dogs", "n", "dog"), ("ran", "v", "run"), ("ice creams", "n", "ice_cream"),
-     ("geese", "n", "goose"), ("better", "a", "good")],
+     ("geese", "n", "goose"), ("worse", "a", "bad")],
 )
 def test_bundled_base_forms(bundled, word, pos, first_lemma):
     synsets = bundled.synsets(word, pos)
@@ -97,7 +97,10 @@ def test_search_text_equals_the_qx_program(bundled):
     ours = bundled.search_text("dog", "n", "hypernyms", recursive=True)
     env = {"QXSEARCHDIR": str(BINARY_DIR / "dict")}
     theirs = subprocess.run([str(qx), "dog", "--hypernyms", "--tree", "--pos", "noun"], capture_output=True, text=True, env=env).stdout
-    assert ours and ours.strip() in theirs
+    # qx prints the library's lines with their trailing blanks trimmed.
+    def trimmed(text):
+        return "\n".join(line.rstrip() for line in text.strip().splitlines())
+    assert ours and trimmed(ours) in trimmed(theirs)
     plain = bundled.search_text("dog", "n", "hypernyms", sense=1, glosses=False)
     assert "Sense 1" in plain and "(a tame" not in plain
     assert bundled.search_text("dog", "n", "overview", offsets=True).count("{") > 0
