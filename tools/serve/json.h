@@ -1,6 +1,7 @@
 // A small JSON writer for the HTTP service: builds one document in a
 // string, placing commas and escaping strings so that the text is valid
-// JSON for any input bytes (bytes that are not UTF-8 become \u00XX).
+// JSON for any input bytes (bytes that are not UTF-8 become \u00XX);
+// and the checker that the tests and the fuzz target hold it to.
 #ifndef QX_SERVE_JSON_H
 #define QX_SERVE_JSON_H
 
@@ -46,6 +47,9 @@ class Json {
 
 // Appends s to out as a JSON string literal, quotes included.
 void append_quoted(std::string &out, std::string_view s);
+// Whether text is one whole JSON value (RFC 8259) with nothing after it
+// but blanks; containers nest at most 256 deep.
+bool valid_json(std::string_view text);
 // Whether s is well-formed UTF-8 (no overlong forms, surrogates or code
 // points above U+10FFFF).
 bool valid_utf8(std::string_view s);
