@@ -80,8 +80,9 @@ async function showWord(word) {
     const nodes = [el("h2", {}, data.query)];
     for (const part of data.parts) {
       const sec = el("section", { class: "part", "data-pos": part.pos },
-                     el("h3", {}, part.pos + (part.lemmas.length && part.lemmas[0] !== word
-                                                 ? " (" + part.lemmas.join(", ") + ")" : "")));
+                     el("h3", {}, el("span", { class: "pos" }, part.pos),
+                        part.lemmas.length && part.lemmas[0] !== word
+                          ? " (" + part.lemmas.join(", ") + ")" : ""));
       const ol = el("ol");
       for (const s of part.senses) ol.append(senseBlock(s));
       sec.append(ol);
