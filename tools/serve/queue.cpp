@@ -1,10 +1,15 @@
 // The bounded worker pool behind the HTTP server's connections.
 #include "queue.h"
 
+#include <system_error>
+
 namespace qx::serve {
 namespace {
 thread_local bool t_overloaded = false;
-}
+// Threads answering 503 at once; past that the accepting thread does it
+// (bounded by the read timeout), which also slows the flood of accepts.
+constexpr std::size_t kMaxRejecting = 16;
+}  // namespace
 
 bool overloaded_connection() { return t_overloaded; }
 
@@ -27,11 +32,33 @@ void BoundedPool::enqueue(std::function<void()> fn) {
       return;
     }
   }
-  // Full: the connection is served here, marked, so that it gets a 503
-  // (read and write timeouts bound how long that takes).
-  t_overloaded = true;
-  fn();
-  t_overloaded = false;
+  reject(std::move(fn));
+}
+
+void BoundedPool::reject(std::function<void()> fn) {
+  auto answer = [](std::function<void()> &f) {
+    t_overloaded = true;
+    f();
+    t_overloaded = false;
+  };
+  std::unique_lock lock(mutex_);
+  if (rejecting_ < kMaxRejecting) {
+    ++rejecting_;
+    try {
+      std::thread([this, job = fn, answer]() mutable {
+        answer(job);
+        job = nullptr;
+        std::lock_guard done(mutex_);
+        --rejecting_;
+        rejected_.notify_all();
+      }).detach();
+      return;
+    } catch (const std::system_error &) {
+      --rejecting_;  // no thread to be had: answered here below
+    }
+  }
+  lock.unlock();
+  answer(fn);
 }
 
 void BoundedPool::shutdown() {
@@ -42,6 +69,8 @@ void BoundedPool::shutdown() {
   ready_.notify_all();
   for (auto &t : threads_) t.join();
   threads_.clear();
+  std::unique_lock lock(mutex_);
+  rejected_.wait(lock, [&] { return rejecting_ == 0; });
 }
 
 void BoundedPool::work() {

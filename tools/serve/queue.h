@@ -1,6 +1,7 @@
 // The connection queue of the HTTP service: a fixed pool of worker
 // threads over a bounded queue. A connection that finds the queue full is
-// served on the accepting thread, every request of it answered 503.
+// served apart, every request of it answered 503: on a short-lived thread
+// of its own while few are, else on the accepting thread.
 #ifndef QX_SERVE_QUEUE_H
 #define QX_SERVE_QUEUE_H
 
@@ -25,7 +26,10 @@ class BoundedPool : public httplib::TaskQueue {
 
  private:
   void work();
+  void reject(std::function<void()> fn);
   std::mutex mutex_;
+  std::condition_variable rejected_;  // signalled as a rejecting thread ends
+  std::size_t rejecting_ = 0;         // rejecting threads running
   std::condition_variable ready_;
   std::deque<std::function<void()>> jobs_;
   std::vector<std::thread> threads_;
