@@ -96,6 +96,11 @@ TEST(ServeApi, AnswersOnTheBundledDatabase) {
        {"\"completions\":[\"do\",\"do away with\",\"do up\"]",
         "\"did_you_mean\":[]"}},
       {"/api/suggest?q=dgo", 200, {"\"did_you_mean\":[\"dog\","}},
+      // Near spellings only when nothing starts with the text.
+      {"/api/suggest?q=dogg",
+       200,
+       {"\"completions\":[],\"did_you_mean\":[\"dog\""}},
+      {"/api/suggest?q=a%00b", 200, {"\"query\":\"a\\u0000b\""}},
       {"/api/suggest?q=Ice%20Cr", 200, {"\"completions\":[\"ice cream\""}},
       {"/api/suggest?q=do&limit=0", 400, {"limit"}},
       {"/api/suggest?q=do&limit=51", 400, {"limit"}},

@@ -184,12 +184,13 @@ Response suggest(const Context &cx) {
   cx.words.load(cx.db);
   std::string form = index_form(q);
   auto completions = cx.words.complete(form, limit);
-  bool known = !completions.empty() && completions.front() == form;
   Json j;
   j.begin_object().field("query", q).key("completions").begin_array();
   for (const auto &w : completions) j.value(display_word(w));
   j.end_array().key("did_you_mean").begin_array();
-  if (!known)
+  // Near spellings only when nothing starts with the text: while a word is
+  // being typed the completions are what helps.
+  if (completions.empty())
     for (const auto &w : cx.words.near(form, limit)) j.value(display_word(w));
   j.end_array().end_object();
   return json_response(j);

@@ -38,7 +38,11 @@ std::size_t bounded_distance(std::string_view a, std::string_view b,
   // "dog"), over three rows; stops once a row exceeds bound.
   std::size_t la = a.size(), lb = b.size();
   if ((la > lb ? la - lb : lb - la) > bound) return bound + 1;
-  std::vector<std::size_t> before(lb + 1), row(lb + 1), next(lb + 1);
+  // Rows kept per thread: a suggestion compares with every index word.
+  thread_local std::vector<std::size_t> before, row, next;
+  before.assign(lb + 1, 0);
+  row.resize(lb + 1);
+  next.assign(lb + 1, 0);
   for (std::size_t j = 0; j <= lb; ++j) row[j] = j;
   for (std::size_t i = 1; i <= la; ++i) {
     next[0] = i;
