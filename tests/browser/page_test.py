@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The lexicon browser page of qx serve in headless Chromium, driven over
 WebDriver (chromedriver) with Python's standard library only: look up
-"dogs", open the noun sense, follow a hypernym, go back, compare "dog" and
-"cat", and check that a word full of markup stays text. Saves a
-screenshot. Usage:
+"dogs" and open the noun sense from the keyboard, follow a hypernym, go
+back, compare "dog" and "cat", and check that a word full of markup stays
+text. Saves a screenshot. Usage:
   page_test.py --serve QX_SERVE --db DICT --screenshot OUT.png
 """
 import argparse
@@ -139,9 +139,13 @@ def main():
         gloss = wd.js("return document.querySelector('.part[data-pos=noun] .gloss').textContent")
         check(results, "tame animal" in gloss, "the first noun gloss: %r" % gloss)
 
-        # Open the first noun sense, then follow its first hypernym.
+        check(results, wd.js("return document.activeElement.id") == "view",
+              "the focus moves to the new view")
+
+        # Open the first noun sense from the keyboard, then follow its first
+        # hypernym with a click.
         sense = wd.js("return document.querySelector('.part[data-pos=noun] .sense').dataset.offset")
-        wd.click(wd.find(".part[data-pos=noun] .sense a.open"))
+        wd.type(wd.find(".part[data-pos=noun] .sense a.open"), "\ue007")
         wd.wait("return document.querySelector('h2.synset-title[data-offset=\"' + arguments[0] + '\"]')",
                 "the synset view of the sense", sense)
         wd.wait("return document.querySelector('ul.tree li.current')", "the hypernym tree")

@@ -178,7 +178,19 @@ async function showCompare(a, b, measure) {
   }
 }
 
-function route() {
+// Renders the view the URL names; after a navigation to a word or a synset
+// (not on the first load) the keyboard focus moves to the new view's top.
+let firstRoute = true;
+async function route() {
+  await render();
+  if (!firstRoute && !location.hash.startsWith("#/compare/")) {
+    view.focus();
+    window.scrollTo(0, 0);
+  }
+  firstRoute = false;
+}
+
+function render() {
   const parts = location.hash.replace(/^#\/?/, "").split("/").map((p) => {
     try { return decodeURIComponent(p); } catch { return p; }
   });
