@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <charconv>
@@ -141,6 +142,15 @@ void answer(const Api &api, const std::string &cors,
 
 std::atomic<bool> g_done{false};
 
+// The HTTP library listens with a backlog of 5, which drops the connection
+// attempts of a burst of clients (they retry a second later); a second
+// listen() on the bound socket raises it.
+class Server : public httplib::Server {
+ public:
+  void raise_backlog(int backlog) { ::listen(svr_sock_, backlog); }
+};
+constexpr int kBacklog = 1024;
+
 }  // namespace
 
 int run(int argc, char **argv) {
@@ -170,7 +180,7 @@ int run(int argc, char **argv) {
   sigset_t old_mask;
   pthread_sigmask(SIG_BLOCK, &stop_signals, &old_mask);
 
-  httplib::Server server;
+  Server server;
   std::size_t threads = static_cast<std::size_t>(c.threads);
   std::size_t queue = static_cast<std::size_t>(c.queue);
   server.new_task_queue = [threads, queue] {
@@ -220,6 +230,7 @@ int run(int argc, char **argv) {
                  c.bind.c_str(), c.port);
     return 1;
   }
+  server.raise_backlog(kBacklog);
   g_done = false;
   std::thread watcher([&] {
     timespec tick{0, 200 * 1000 * 1000};
