@@ -1,6 +1,6 @@
 // The qx-serve program over loopback sockets: request-size limits of the
 // HTTP layer, CORS only when asked, slow clients, the bounded connection
-// queue (503 when full), graceful shutdown on SIGTERM and the usage
+// queue (503 when full), graceful shutdown on SIGTERM and SIGINT, the usage
 // errors of the command line.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -24,11 +24,13 @@ const std::string kDict = QX_BINARY_DIR "/dict";
 // A qx-serve process on a free loopback port, ended with SIGTERM.
 class Server {
  public:
-  explicit Server(std::vector<std::string> args) {
+  // ignore_sigint: start it as a shell starts a background job.
+  explicit Server(std::vector<std::string> args, bool ignore_sigint = false) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      if (ignore_sigint) signal(SIGINT, SIG_IGN);
       dup2(out[1], 1);
       close(out[0]);
       close(out[1]);
@@ -56,16 +58,24 @@ class Server {
     }
   }
   int port() const { return port_; }
-  // SIGTERM, then the exit status (-1 when it did not exit normally).
-  int stop() {
-    kill(pid_, SIGTERM);
+  // The signal, then the exit status (-1 when it did not exit normally).
+  int stop(int signal = SIGTERM) {
+    kill(pid_, signal);
     return wait();
   }
+  // The exit status; -1 when it did not exit normally, or not within 30 s
+  // (then it is killed).
   int wait() {
     int status = 0;
-    waitpid(pid_, &status, 0);
+    for (int i = 0; i < 300 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      status = -1;
+    }
     waited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
@@ -232,6 +242,14 @@ TEST(ServeHttp, SigtermLetsTheRequestInProgressFinish) {
   EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
   EXPECT_NE(reply.find("\"lemmas\":[\"dog\"]"), std::string::npos);
   EXPECT_LT(connect_to(server.port()), 0);
+}
+
+TEST(ServeHttp, SigintStopsItEvenWhenStartedIgnoringIt) {
+  Server server({}, true);
+  ASSERT_GT(server.port(), 0);
+  EXPECT_EQ(status_line(exchange(server.port(), get("/api/version"))),
+            "HTTP/1.1 200 OK");
+  EXPECT_EQ(server.stop(SIGINT), 0);
 }
 
 TEST(ServeHttp, CommandLine) {

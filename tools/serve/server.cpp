@@ -173,6 +173,15 @@ int run(int argc, char **argv) {
   Api api(*db);
 
   // SIGINT and SIGTERM go to the watcher thread below, none to a worker.
+  // A shell starts background jobs with SIGINT ignored, and an ignored
+  // signal is discarded rather than waited for: both get a handler (which
+  // never runs, the signals being blocked) until the server is done.
+  struct sigaction catcher {
+  }, old_int{}, old_term{};
+  catcher.sa_handler = [](int) {};
+  sigemptyset(&catcher.sa_mask);
+  sigaction(SIGINT, &catcher, &old_int);
+  sigaction(SIGTERM, &catcher, &old_term);
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);
@@ -224,8 +233,13 @@ int run(int argc, char **argv) {
                  : (server.bind_to_port(c.bind, static_cast<int>(c.port))
                         ? static_cast<int>(c.port)
                         : -1);
-  if (port <= 0) {
+  auto restore_signals = [&] {
     pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+  };
+  if (port <= 0) {
+    restore_signals();
     std::fprintf(stderr, "%s: cannot listen on %s port %ld\n", kProgram,
                  c.bind.c_str(), c.port);
     return 1;
@@ -246,7 +260,7 @@ int run(int argc, char **argv) {
   bool ok = server.listen_after_bind();
   g_done = true;
   watcher.join();
-  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  restore_signals();
   if (!ok) {
     std::fprintf(stderr, "%s: the server stopped with an error\n", kProgram);
     return 1;
