@@ -6,6 +6,7 @@
 #include "compile.h"
 #include "cycles.h"
 #include "derive.h"
+#include "progress.h"
 #include "source.h"
 #include "write.h"
 
@@ -28,7 +29,9 @@ constexpr const char *kBuildHelp =
     "  -o DICT_DIR        the database directory to write\n"
     "  --release 1.6|1.5  the release to write (default 1.6); release 1.5\n"
     "                     has no tagged-sense counts and no verb examples\n"
-    "  --force            replace DICT_DIR even when it holds other files\n";
+    "  --force            replace DICT_DIR even when it holds other files\n"
+    "  --quiet            no progress on standard error (shown only when it\n"
+    "                     is a terminal)\n";
 
 // Reports why dir may not be written; true when it may.
 bool output_allowed(OutputVerdict v, const std::string &dir, bool force) {
@@ -61,7 +64,7 @@ bool output_allowed(OutputVerdict v, const std::string &dir, bool force) {
 int cmd_build(const Args &args) {
   std::string src, out;
   Release release = Release::k16;
-  bool force = false;
+  bool force = false, quiet = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string &a = args[i];
     if (a == "--help" || a == "-h") {
@@ -70,6 +73,10 @@ int cmd_build(const Args &args) {
     }
     if (a == "--force") {
       force = true;
+      continue;
+    }
+    if (a == "--quiet" || a == "-q") {
+      quiet = true;
       continue;
     }
     if (a == "-o" || a == "--release") {
@@ -103,11 +110,17 @@ int cmd_build(const Args &args) {
   }
 
   Diagnostics diag;
+  Steps steps("build", 5, Steps::wanted(quiet));
+  steps.next("reading the source");
   Lexicon lex = parse_source(src, diag);
+  steps.next("deriving inflections");
   derive_inflections(lex, diag, false);  // adds the exception lines needed
 
+  steps.next("compiling");
   Compiled db = compile(lex, release, diag);
+  steps.next("checking for cycles");
   report_cycles(lex, db, diag);
+  steps.clear();  // the messages start on a line of their own
   diag.print();
   if (diag.failed()) {
     std::fprintf(stderr, "qxdb: %d error%s; nothing written\n", diag.errors(),
@@ -115,6 +128,7 @@ int cmd_build(const Args &args) {
     return 1;
   }
   if (!output_allowed(judge_output(src, out, db.files), out, force)) return 1;
+  steps.next("writing the database");
   return write_database(out, db.files) ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "progress.h"
 #include "qx.h"
 #include "roundtrip.h"
 
@@ -15,7 +16,8 @@ namespace qxdb {
 namespace {
 
 constexpr const char *kCheckHelp =
-    "usage: qxdb check DICT_DIR [--release 1.6|1.5] [--source SRC_DIR]\n"
+    "usage: qxdb check DICT_DIR [--release 1.6|1.5] [--source SRC_DIR] "
+    "[--quiet]\n"
     "\n"
     "Reads the database in DICT_DIR with the library's own readers and "
     "reports\n"
@@ -430,8 +432,11 @@ void Checker::run() {
 int cmd_check(const Args &all) {
   Args args;
   std::string source;
+  bool quiet = false;
   for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] != "--source") {
+    if (all[i] == "--quiet" || all[i] == "-q") {
+      quiet = true;
+    } else if (all[i] != "--source") {
       args.push_back(all[i]);
     } else if (i + 1 < all.size()) {
       source = all[++i];
@@ -444,9 +449,14 @@ int cmd_check(const Args &all) {
       status >= 0)
     return status;
   Diagnostics diag;
+  Steps steps("check", source.empty() ? 2 : 3, Steps::wanted(quiet));
+  steps.next("reading the database");
   Database db = read_database(a.dir, a.release15, diag);
+  steps.next("checking every file");
   Checker(db, diag).run();
+  if (!source.empty()) steps.next("inflection round trip");
   inflection_round_trip(a.dir, source, a.release15, diag);
+  steps.clear();
   diag.print();
   if (diag.failed()) {
     std::fprintf(stderr, "qxdb: %d problem%s in %s\n", diag.errors(),

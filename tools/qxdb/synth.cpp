@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "progress.h"
 #include "qx.h"
 #include "source.h"
 #include "write.h"
@@ -22,7 +23,8 @@ namespace qxdb {
 namespace {
 
 constexpr const char *kSynthHelp =
-    "usage: qxdb synth -o SRC_DIR [--synsets N] [--seed S] [--cycles]\n"
+    "usage: qxdb synth -o SRC_DIR [--synsets N] [--seed S] [--cycles] "
+    "[--quiet]\n"
     "\n"
     "Writes a synthetic lexicon source into SRC_DIR (replacing it). By "
     "default\n"
@@ -442,14 +444,16 @@ int cmd_synth(const Args &args) {
   std::string out;
   long synsets = 100000;
   uint64_t seed = 1;
-  bool cycles = false;
+  bool cycles = false, quiet = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string &a = args[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kSynthHelp, stdout);
       return 0;
     }
-    if (a == "--cycles") {
+    if (a == "--quiet" || a == "-q") {
+      quiet = true;
+    } else if (a == "--cycles") {
       cycles = true;
     } else if (a == "-o" || a == "--synsets" || a == "--seed") {
       if (i + 1 >= args.size())
@@ -473,8 +477,12 @@ int cmd_synth(const Args &args) {
     }
   }
   if (out.empty()) return usage_error("synth", "no -o SRC_DIR given");
+  Steps steps("synth", 2, Steps::wanted(quiet));
+  steps.next("making the source");
   Synth synth(static_cast<int>(synsets), seed, cycles);
-  return write_database(out, synth.run()) ? 0 : 1;
+  auto files = synth.run();
+  steps.next("writing the source");
+  return write_database(out, files) ? 0 : 1;
 }
 
 }  // namespace qxdb
