@@ -3,7 +3,9 @@
 WebDriver (chromedriver) with Python's standard library only: look up
 "dogs" and open the noun sense from the keyboard, follow a hypernym, go
 back, compare "dog" and "cat", and check that a word full of markup stays
-text. Saves a screenshot. Usage:
+text. What the page must show (glosses, names, scores) is read from the same
+server's JSON API, so that the test holds as the database grows. Saves a
+screenshot. Usage:
   page_test.py --serve QX_SERVE --db DICT --screenshot OUT.png
 """
 import argparse
@@ -83,6 +85,17 @@ class WebDriver:
         raise AssertionError("timed out waiting for " + what)
 
 
+def api(base, path):
+    """The JSON answer of one API request to the server under test."""
+    with urllib.request.urlopen(base + path.lstrip("/"), timeout=60) as r:
+        return json.loads(r.read())
+
+
+def label(synset):
+    """A synset's name as the page writes it: its words, comma-separated."""
+    return ", ".join(synset["words"])
+
+
 def check(results, condition, message):
     results.append(bool(condition))
     if not condition:
@@ -124,6 +137,15 @@ def main():
             if time.time() > end:
                 raise AssertionError("chromedriver did not start")
             time.sleep(0.1)
+        # The answers the page is built from.
+        noun = next(p for p in api(base, "/api/word?q=dogs")["parts"]
+                    if p["pos"] == "noun")
+        first = noun["senses"][0]
+        hypernym = next(r["target"] for r in first["relations"]
+                        if r["relation"] == "hypernyms")
+        path = api(base, "/api/paths?pos=noun&offset=%d" % first["offset"])["paths"][0]
+        similar = api(base, "/api/similarity?a=dog&b=cat&measure=path")
+
         wd.start(chromium, user_dir)
         wd.s("POST", "/url", {"url": base})
 
@@ -135,9 +157,10 @@ def main():
         check(results, wd.js("return location.hash") == "#/word/dogs",
               "the URL names the word")
         heading = wd.js("return document.querySelector('main h3').textContent")
-        check(results, heading == "noun (dog)", "base form shown: %r" % heading)
+        check(results, heading == "noun (%s)" % ", ".join(noun["lemmas"]),
+              "base form shown: %r" % heading)
         gloss = wd.js("return document.querySelector('.part[data-pos=noun] .gloss').textContent")
-        check(results, "tame animal" in gloss, "the first noun gloss: %r" % gloss)
+        check(results, gloss == first["gloss"], "the first noun gloss: %r" % gloss)
 
         check(results, wd.js("return document.activeElement.id") == "view",
               "the focus moves to the new view")
@@ -145,19 +168,21 @@ def main():
         # Open the first noun sense from the keyboard, then follow its first
         # hypernym with a click.
         sense = wd.js("return document.querySelector('.part[data-pos=noun] .sense').dataset.offset")
+        check(results, sense == str(first["offset"]), "the first sense: %r" % sense)
         wd.type(wd.find(".part[data-pos=noun] .sense a.open"), "\ue007")
         wd.wait("return document.querySelector('h2.synset-title[data-offset=\"' + arguments[0] + '\"]')",
                 "the synset view of the sense", sense)
         wd.wait("return document.querySelector('ul.tree li.current')", "the hypernym tree")
         tree = wd.js("return document.querySelector('ul.tree').textContent")
-        check(results, "entity" in tree and "carnivore" in tree, "the tree: %r" % tree[:200])
+        check(results, path and all(label(s) in tree for s in path),
+              "every synset of the first path in the tree: %r" % tree[:200])
         link = wd.find(".relation[data-relation=hypernyms] a")
         target = wd.js("return arguments[0].getAttribute('href')", link)
         wd.click(link)
         wd.wait("return location.hash === arguments[0] && document.querySelector('h2.synset-title[data-offset=\"' + arguments[0].split('/').pop() + '\"]')",
                 "the hypernym's view", target)
         title = wd.js("return document.querySelector('h2.synset-title').textContent")
-        check(results, title == "canine, canid", "the hypernym: %r" % title)
+        check(results, title == label(hypernym), "the hypernym: %r" % title)
 
         # Back to the sense, then back to the word.
         wd.s("POST", "/back", {})
@@ -173,9 +198,13 @@ def main():
         wd.click(wd.find("#compare button"))
         score = wd.wait("var s = document.querySelector('#compare-result .score'); return s && s.textContent",
                         "the similarity of dog and cat")
-        check(results, score == "path (noun): 0.3333", "the score: %r" % score)
+        check(results, similar["status"] == "ok" and
+              score == "%s (%s): %.4f" % (similar["measure"], similar["pos"], similar["score"]),
+              "the score: %r" % score)
         result = wd.js("return document.querySelector('#compare-result').textContent")
-        check(results, "carnivore" in result, "the common hypernym: %r" % result[:200])
+        lowest = similar["lowest_common_hypernyms"]
+        check(results, lowest and all(label(s) in result for s in lowest),
+              "the common hypernyms: %r" % result[:200])
         wd.js("document.getElementById('compare-result').scrollIntoView(false)")
         shot = wd.s("GET", "/screenshot")
         with open(a.screenshot, "wb") as f:
@@ -189,7 +218,7 @@ def main():
               "no element made from a word")
         check(results, wd.js("return document.querySelectorAll('main p.error').length") == 1,
               "the not-found message")
-    except (AssertionError, RuntimeError, OSError) as e:
+    except (AssertionError, RuntimeError, OSError, KeyError, StopIteration) as e:
         results.append(False)  # the steps after it did not run
         print("FAIL:", e)
     finally:

@@ -1,9 +1,11 @@
 // The request handler of qx serve, called directly: a table of requests
 // on the bundled database with the status and the text each answer must
-// hold, every search type by name, cache validators, the request limits,
-// and a damaged database behind the handler.
+// hold (offsets, depths and counts read from the engine, so that the table
+// holds as the lexicon grows), every search type by name, cache
+// validators, the request limits, and a damaged database behind the handler.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 namespace {
 
+using quorvex::Pos;
 using qx::serve::Api;
 using qx::serve::Request;
 using qx::serve::Response;
@@ -25,6 +28,33 @@ const Api &bundled() {
   return api;
 }
 
+// The engine on the same database, for the values the answers must hold.
+const quorvex::Database &engine() {
+  static const quorvex::Database db = quorvex::Database::open(kDict);
+  return db;
+}
+
+// The offset of the first sense of a word, as its index line lists it.
+long first_offset(const char *word, Pos pos) {
+  auto entry = engine().index_entry(word, pos);
+  EXPECT_TRUE(entry && !entry->offsets.empty()) << word;
+  return entry && !entry->offsets.empty() ? entry->offsets[0] : -1;
+}
+
+// A word as answers show it: blanks for underscores, quoted.
+std::string shown(std::string lemma) {
+  for (char &c : lemma)
+    if (c == '_') c = ' ';
+  return "\"" + lemma + "\"";
+}
+
+std::string words_json(const quorvex::Synset &s) {
+  std::string out = "\"words\":[";
+  for (std::size_t i = 0; i < s.words.size(); ++i)
+    out += (i ? "," : "") + shown(s.words[i].lemma);
+  return out + "]";
+}
+
 Response get(const Api &api, const std::string &target) {
   Request r;
   r.target = target;
@@ -32,18 +62,70 @@ Response get(const Api &api, const std::string &target) {
 }
 
 TEST(ServeApi, AnswersOnTheBundledDatabase) {
+  const quorvex::Database &db = engine();
+  const quorvex::SynsetId dog{Pos::noun, first_offset("dog", Pos::noun)},
+      cat{Pos::noun, first_offset("cat", Pos::noun)};
+  auto dog1 = db.synset(dog);
+  ASSERT_TRUE(dog1);
+  ASSERT_FALSE(dog1->examples.empty());
+  // The first hypernym of dog's first sense.
+  std::optional<quorvex::Synset> dog_up;
+  for (const auto &p : dog1->pointers)
+    if (p.symbol == "@" && !dog_up) dog_up = db.synset(p.target);
+  ASSERT_TRUE(dog_up);
+  const std::string off = "\"offset\":" + std::to_string(dog.offset);
+  const std::string dog_at = std::to_string(dog.offset);
+  const std::string up_words = words_json(*dog_up);
+  const std::string up_word = shown(dog_up->words[0].lemma);
+  const std::string example = "\"examples\":[\"" + dog1->examples[0] + "\"";
+  const std::string lexfile = "\"lexfile\":\"" + dog1->lexfile_name + "\"";
+  const std::string dog_words = words_json(*dog1);
+  const int senses = db.index_entry("dog", Pos::noun)->polysemy;
+  const std::string overview = "The noun dog has " + std::to_string(senses) +
+                               (senses == 1 ? " sense" : " senses");
+  auto key = db.sense_key("dog", Pos::noun, 1);
+  ASSERT_TRUE(key);
+  std::string key_param = *key;
+  key_param.replace(key_param.find('%'), 1, "%25");
+  const std::string key_json = "\"key\":\"" + *key + "\"";
+  auto path_length = db.shortest_path_length(dog, cat);
+  ASSERT_TRUE(path_length);
+  const std::string path_len =
+      "\"path_length\":" + std::to_string(*path_length);
+  const std::string lowest =
+      "\"lowest_common_hypernyms\":[{\"pos\":\"noun\","
+      "\"offset\":" +
+      std::to_string(first_offset("carnivore", Pos::noun));
+  auto depth = db.min_depth(dog);
+  ASSERT_TRUE(depth);
+  const std::string min_depth = "\"min_depth\":" + std::to_string(*depth);
+  const std::string root = "\"paths\":[[{\"pos\":\"noun\",\"offset\":" +
+                           std::to_string(first_offset("entity", Pos::noun)) +
+                           ",";
+  // The first three index words of any part of speech that start with "do".
+  std::set<std::string> all;
+  for (Pos pos : {Pos::noun, Pos::verb, Pos::adj, Pos::adv})
+    db.for_each_word(pos, [&](std::string_view w) {
+      if (w.substr(0, 2) == "do") all.emplace(w);
+      return true;
+    });
+  std::string three = "\"completions\":[";
+  int n = 0;
+  for (auto w = all.begin(); w != all.end() && n < 3; ++w, ++n)
+    three += (n ? "," : "") + shown(*w);
+  three += "]";
+
   struct Case {
-    const char *target;
+    std::string target;
     int status;
-    std::vector<const char *> holds;  // substrings of the body
+    std::vector<std::string> holds;  // substrings of the body
   } cases[] = {
       // A word: base forms applied, every part of speech, relations with
       // their targets' words.
       {"/api/word?q=dogs",
        200,
-       {"\"query\":\"dogs\"", "{\"pos\":\"noun\",\"lemmas\":[\"dog\"]",
-        "\"offset\":60738", "\"examples\":[\"the dog barked at the postman\"]",
-        "\"relation\":\"hypernyms\"", "\"words\":[\"canine\",\"canid\"]",
+       {"\"query\":\"dogs\"", "{\"pos\":\"noun\",\"lemmas\":[\"dog\"]", off,
+        example, "\"relation\":\"hypernyms\"", up_words,
         "{\"pos\":\"verb\",\"lemmas\":[\"dog\"]"}},
       {"/api/word?q=DOGS", 200, {"\"lemmas\":[\"dog\"]"}},  // case folded
       {"/api/word?q=ice+cream", 200, {"\"ice cream\""}},    // '+' is a blank
@@ -55,11 +137,12 @@ TEST(ServeApi, AnswersOnTheBundledDatabase) {
       {"/api/word?q=%zz", 400, {"not a valid path and query"}},
       {"/api/word?q=%4", 400, {"not a valid path and query"}},
       // Synsets by part of speech and offset.
-      {"/api/synset?pos=noun&offset=60738",
-       200,
-       {"\"lexfile\":\"noun.animal\""}},
-      {"/api/synset?pos=n&offset=60738", 200, {"\"Canis familiaris\""}},
-      {"/api/synset?pos=n&offset=61", 404, {"no synset starts"}},  // mid-line
+      {"/api/synset?pos=noun&offset=" + dog_at, 200, {off, lexfile}},
+      {"/api/synset?pos=n&offset=" + dog_at, 200, {dog_words}},  // blanks
+      {"/api/synset?pos=n&offset=" + std::to_string(dog.offset + 1),
+       404,
+       {"no synset starts"}},                                      // mid-line
+      {"/api/synset?pos=n&offset=61", 404, {"no synset starts"}},  // notice
       {"/api/synset?pos=n&offset=99999999999", 404, {"no synset starts"}},
       {"/api/synset?pos=n&offset=-5", 400, {"parameter offset must be"}},
       {"/api/synset?pos=n&offset=1e3", 400, {"parameter offset must be"}},
@@ -69,14 +152,12 @@ TEST(ServeApi, AnswersOnTheBundledDatabase) {
       // Searches by name: structured trees and texts.
       {"/api/search?q=dog&pos=n&type=hypernyms",
        200,
-       {"\"results\":[{\"variant\":\"dog\"", "\"targets\":[", "canine"}},
+       {"\"results\":[{\"variant\":\"dog\"", "\"targets\":[", up_word}},
       {"/api/search?q=dog&pos=n&type=hypernyms&recursive=1", 200, {"entity"}},
       {"/api/search?q=dog&pos=n&type=hypernyms&format=text",
        200,
-       {"\"text\":", "canine"}},
-      {"/api/search?q=dog&pos=n&type=overview",
-       200,
-       {"The noun dog has 2 senses"}},
+       {"\"text\":", dog_up->words[0].lemma}},
+      {"/api/search?q=dog&pos=n&type=overview", 200, {overview}},
       {"/api/search?q=wet&pos=adj&type=antonyms", 200, {"dry"}},
       {"/api/search?q=dog&pos=n&type=frobnicate", 400, {"unknown search"}},
       {"/api/search?q=dog&pos=n&type=hypernyms&format=xml", 400, {"format"}},
@@ -84,22 +165,20 @@ TEST(ServeApi, AnswersOnTheBundledDatabase) {
        400,
        {"recursive"}},
       // Sense keys both ways.
-      {"/api/sensekey?key=dog%251:05:00::",
+      {"/api/sensekey?key=" + key_param,
        200,
-       {"\"word\":\"dog\"", "\"offset\":60738", "\"sense\":1"}},
-      {"/api/sensekey?q=dog&pos=n&sense=1", 200, {"\"key\":\"dog%1:05:00::\""}},
+       {key_json, "\"word\":\"dog\"", off, "\"sense\":1"}},
+      {"/api/sensekey?q=dog&pos=n&sense=1", 200, {key_json, off}},
       {"/api/sensekey?q=dog&pos=n&sense=99", 404, {"no such word sense"}},
       {"/api/sensekey?key=nothing%251:01:00::", 404, {"no such sense key"}},
       // Suggestions: completion in index order, then near spellings.
-      {"/api/suggest?q=do&limit=3",
-       200,
-       {"\"completions\":[\"do\",\"do away with\",\"do up\"]",
-        "\"did_you_mean\":[]"}},
+      {"/api/suggest?q=do&limit=3", 200, {three, "\"did_you_mean\":[]"}},
       {"/api/suggest?q=dgo", 200, {"\"did_you_mean\":[\"dog\","}},
-      // Near spellings only when nothing starts with the text.
-      {"/api/suggest?q=dogg",
+      // Near spellings only when nothing starts with the text; "dog" is
+      // one edit away (words one substitution away may come first).
+      {"/api/suggest?q=dogq&limit=50",
        200,
-       {"\"completions\":[],\"did_you_mean\":[\"dog\""}},
+       {"\"completions\":[],\"did_you_mean\":[\"", "\"dog\""}},
       {"/api/suggest?q=a%00b", 200, {"\"query\":\"a\\u0000b\""}},
       {"/api/suggest?q=Ice%20Cr", 200, {"\"completions\":[\"ice cream\""}},
       {"/api/suggest?q=do&limit=0", 400, {"limit"}},
@@ -107,15 +186,12 @@ TEST(ServeApi, AnswersOnTheBundledDatabase) {
       // Similarity and paths.
       {"/api/similarity?a=dog&b=cat",
        200,
-       {"\"measure\":\"path\"", "\"status\":\"ok\"", "\"path_length\":2",
-        "\"lowest_common_hypernyms\":[{\"pos\":\"noun\",\"offset\":60199"}},
+       {"\"measure\":\"path\"", "\"status\":\"ok\"", path_len, lowest}},
       {"/api/similarity?a=dog&b=cat&measure=wup", 200, {"\"measure\":\"wup\""}},
       {"/api/similarity?a=dog&b=cat&measure=nope", 400, {"unknown measure"}},
       {"/api/similarity?a=dog&b=qqqzzz", 404, {"share no part of speech"}},
       {"/api/similarity?a=dog", 400, {"missing parameter b"}},
-      {"/api/paths?pos=n&offset=60738",
-       200,
-       {"\"min_depth\":8", "\"paths\":[[{\"pos\":\"noun\",\"offset\":226,"}},
+      {"/api/paths?pos=n&offset=" + dog_at, 200, {min_depth, root}},
       // Routes: unknown endpoints and pages, traversal attempts.
       {"/api/nothing", 404, {"no such API endpoint"}},
       {"/api/", 404, {"no such API endpoint"}},
@@ -133,7 +209,7 @@ TEST(ServeApi, AnswersOnTheBundledDatabase) {
     Response r = get(bundled(), c.target);
     EXPECT_EQ(r.status, c.status) << r.body;
     EXPECT_TRUE(qx::serve::valid_json(r.body)) << r.body;
-    for (const char *h : c.holds)
+    for (const std::string &h : c.holds)
       EXPECT_NE(r.body.find(h), std::string::npos) << h << " in " << r.body;
     // Errors are never cached; answers carry a validator.
     EXPECT_EQ(r.cache_control == "no-store", c.status != 200);

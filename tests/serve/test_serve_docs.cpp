@@ -1,6 +1,7 @@
 // docs/http-api.md against the handler: every request shown there is sent
-// to the handler on the bundled database, and its status and body must be
-// the response shown (blanks outside strings aside).
+// to the handler on the fixture database (tests/serve/fixture/, compiled at
+// build time), and its status and body must be the response shown (blanks
+// outside strings aside).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -66,7 +67,7 @@ TEST(ServeDocs, EveryExampleIsTheAnswer) {
   auto all = examples(text.str());
   ASSERT_GE(all.size(), 12u);  // one or more per route
 
-  qx::serve::Api api(quorvex::Database::open(QX_BINARY_DIR "/dict"));
+  qx::serve::Api api(quorvex::Database::open(QX_SERVE_FIXTURE_DB));
   for (const Example &e : all) {
     SCOPED_TRACE(e.request);
     // "METHOD TARGET HTTP/1.1\n" then, after a blank line, the body.
