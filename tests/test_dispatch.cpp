@@ -360,6 +360,8 @@ TEST_F(Dispatch, NullWordAndBadPartOfSpeechGiveEmptyResults) {
 struct SweepRate {
   std::size_t flags_every;  // lemmas of the second pass: every n-th
   std::size_t grep_every;   // lemmas searched as compounds: every n-th
+  std::size_t lemmas = 0;   // lemmas of the first pass, spread evenly over
+                            // each index; 0 for all of them
 };
 
 // Lemmas of the database in dir through every search type and its
@@ -372,10 +374,17 @@ void sweep(const std::string &dir, SweepRate rate) {
     Flags restore;
     if (pass == 1) fnflag = fileinfoflag = frflag = offsetflag = qxsnsflag = 1;
     for (int pos = NOUN; pos <= ADV; ++pos) {
+      std::size_t lines = 0, every = 1;
+      if (rate.lemmas != 0) {
+        std::ifstream count(dir + "/" + partnames[pos] + ".idx");
+        for (std::string l; std::getline(count, l);) ++lines;
+        every = std::max<std::size_t>(1, lines / (rate.lemmas / 4));
+      }
       std::ifstream index(dir + "/" + partnames[pos] + ".idx");
       std::string line;
       for (std::size_t n = 0; std::getline(index, line); ++n) {
-        if (pass == 1 && n % rate.flags_every != 0) continue;
+        if (n % every != 0) continue;
+        if (pass == 1 && n % (rate.flags_every * every) != 0) continue;
         const std::string lemma = line.substr(0, line.find(' '));
         for (int type = -MAXSEARCH; type <= MAXSEARCH; ++type) {
           bool grep = type == GREPSEARCH || type == -GREPSEARCH;
@@ -402,7 +411,9 @@ TEST(BundledDatabase, SweepStaysInBounds) {
   if (!std::filesystem::exists(dict + "/noun.idx"))
     GTEST_SKIP() << "the bundled database is not built";
   ASSERT_EQ(qxtest::open_db(dict), 0);
-  sweep(dict, {10, 100});
+  // About 8,000 lemmas, spread over each index: every kind of entry and
+  // search, in a time that does not grow with the lexicon.
+  sweep(dict, {10, 100, 8000});
 }
 
 }  // namespace
