@@ -1,8 +1,10 @@
-// qxbench-measures DICT [TOKENS]: the first-use cost of the hierarchy
+// qxbench-measures DICT [TOKENS [TEXT_FILE]]: the first-use cost of the hierarchy
 // measures (hypernym links, depths and information content of the nouns
 // read and computed once per database) and the lemmatiser's throughput and
 // memory on a generated text of TOKENS tokens (default 1,000,000) fed in
-// 64 KiB pieces. Prints "name<TAB>value" lines for bench/report.py.
+// 64 KiB pieces (the text is also written to TEXT_FILE when given, for the
+// whole-process run of qx lemmatize). Prints "name<TAB>value" lines for
+// bench/report.py.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -84,6 +86,14 @@ int main(int argc, char **argv) {
       if (r % 4 == 0) text += 's';
       text += ' ';
     }
+  }
+  if (argc > 3) {
+    FILE *f = std::fopen(argv[3], "w");
+    if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+      std::fprintf(stderr, "qxbench-measures: cannot write %s\n", argv[3]);
+      return 1;
+    }
+    std::fclose(f);
   }
   const long rss_before = max_rss_kb();
   long seen = 0;

@@ -419,6 +419,52 @@ def section_threads(m, out):
                             ratio >= 6, limit))
 
 
+def section_measures(work, out):
+    path = work / "measures.tsv"
+    if not path.exists():
+        return
+    v = dict(line.split("\t", 1) for line in path.read_text().splitlines() if "\t" in line)
+    out.append("## Hierarchy measures and lemmatising\n")
+    out.append("The first similarity call on a database reads every noun synset's "
+               "hypernyms and the sense index's tagged counts and computes the "
+               "information content (`bench/measures_main.cpp`); then 10,000 Lin "
+               "scores of random noun pairs. The lemmatiser runs over a generated "
+               "text of about 1,000,000 tokens (index words, one in four with an "
+               "added \"s\", punctuation and numbers), in-process through "
+               "`quorvex::TextLemmatizer` and as a whole `qx lemmatize` process.\n")
+    out.append("| case | figure |")
+    out.append("|---|---|")
+    out.append(f"| first use (information content of {int(v.get('noun_synsets', '0')):,} noun synsets) | "
+               f"{float(v.get('ic_first_use_ms', 0)):.0f} ms |")
+    out.append(f"| Lin similarity of a random pair | {float(v.get('lin_us_per_pair', 0)):.1f} µs |")
+    out.append(f"| lemmatising in-process | {float(v.get('lemmatize_tokens_per_s', 0)):,.0f} tokens/s, "
+               f"{int(v.get('lemmatize_tokens', 0)):,} tokens of {v.get('lemmatize_text_mb', '?')} MB, "
+               f"heap growth {int(v.get('lemmatize_rss_growth_kb', 0)):,} KiB |")
+    q = work / "lemmatize_qx.tsv"
+    if q.exists():
+        lines = q.read_text().split()
+        if len(lines) >= 3:
+            secs, rss_kb, tokens = float(lines[0]), int(lines[1]), int(lines[2])
+            out.append(f"| `qx lemmatize` whole process | {tokens / max(secs, 1e-9):,.0f} tokens/s "
+                       f"({tokens:,} tokens in {secs:.2f} s), peak memory {rss_kb / 1024:.1f} MiB |")
+    out.append("")
+    ic = float(v.get("ic_first_use_ms", 1e9))
+    SUMMARY.append(("Information content on first use well under a second", f"{ic:.0f} ms",
+                    ic < 1000, "reading every noun synset through the data file"))
+
+
+def section_raw(work, name, title, intro, out):
+    path = work / name
+    if not path.exists():
+        return
+    out.append(f"## {title}\n")
+    out.append(intro + "\n")
+    out.append("```")
+    out.append(path.read_text().rstrip())
+    out.append("```")
+    out.append("")
+
+
 def section_targets(out):
     out.append("## Targets\n")
     out.append("| target | measured | verdict |")
@@ -450,6 +496,14 @@ def main():
     section_searches(m, body)
     section_memory(work, body)
     section_threads(m, body)
+    section_measures(work, body)
+    section_raw(work, "serve.txt", "qx serve over loopback",
+                "`bench/serve_bench.sh`: word look-ups on the bundled database at 1, 8 and "
+                "64 concurrent loopback connections, 20,000 requests per level.", body)
+    section_raw(work, "python.txt", "The Python package",
+                "`bench/python_bench.py`: ns per call from Python against the same engine "
+                "calls from C++ in the same process (the difference is the binding's cost), "
+                "resident memory over 100,000 lookups, calls/s on 1-8 threads.", body)
     section_machine(info, context, out)
     section_targets(out)
     print("\n".join(out + body))
