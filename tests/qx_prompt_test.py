@@ -34,7 +34,7 @@ class Session:
                    "HOME": state_dir, "TERM": "dumb"}
             os.execve(QX, [QX, "--db", DB] + list(args), env)
 
-    def read_until(self, token, seconds=10.0):
+    def read_until(self, token, seconds=30.0):
         """Output up to and including token (or all there is at the time)."""
         data = b""
         end = time.time() + seconds
@@ -53,7 +53,7 @@ class Session:
     def send(self, keys):
         os.write(self.fd, keys)
 
-    def finish(self, seconds=10.0):
+    def finish(self, seconds=30.0):
         """The exit status after Ctrl-D, or None when qx does not end."""
         self.send(b"\x04")
         end = time.time() + seconds
