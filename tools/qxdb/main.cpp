@@ -5,6 +5,7 @@
 // and reads the arguments of those that take a database directory.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "commands.h"
 #include "qx_version.h"
@@ -76,7 +77,21 @@ int parse_db_args(const std::string &command, const Args &args,
 
 }  // namespace qxdb
 
+static int run_command(int argc, char **argv);
+
+// Memory running out ends the program with a message and status 1, not
+// with an abort.
 int main(int argc, char **argv) {
+  try {
+    return run_command(argc, argv);
+  } catch (const std::bad_alloc &) {
+    std::fflush(stdout);
+    std::fputs("qxdb: out of memory\n", stderr);
+    return 1;
+  }
+}
+
+static int run_command(int argc, char **argv) {
   if (argc < 2) return qxdb::usage_error("", "no command given");
   std::string command = argv[1];
   qxdb::Args args(argv + 2, argv + argc);
