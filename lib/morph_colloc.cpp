@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "defined.h"
 #include "qxinternal.h"
 
 namespace {
@@ -106,7 +107,7 @@ char *first_call(const char *origstr, int pos) {
   qx::ctx().svcnt = cntwords(qx::ctx().colloc_str, '-');
   if (!reduce_word_by_word(pos, qx::ctx().svcnt)) return nullptr;
   if (differs(qx::ctx().colloc_searchstr, qx::ctx().colloc_str) &&
-      is_defined(qx::ctx().colloc_searchstr, pos))
+      qx::word_is_defined(qx::ctx().colloc_searchstr, pos))
     return qx::ctx().colloc_searchstr;
   return nullptr;
 }
@@ -127,7 +128,7 @@ char *later_call(int pos) {
 bool defined_verb(std::string_view head, std::string_view tail) {
   WordBuf out(qx::ctx().prep_retval);
   return out.append(head) && out.append(tail) &&
-         is_defined(qx::ctx().prep_retval, VERB);
+         qx::word_is_defined(qx::ctx().prep_retval, VERB);
 }
 
 // Tries a verb base with the rest of the phrase, then with the changed end.

@@ -64,8 +64,11 @@ bool compound_contains(std::string_view lemma, std::string_view word) {
 // count of lines matters only up to the first counted line (where the
 // interruption flag is looked at once); after it, the search jumps from one
 // occurrence of the word to the next (find_word) and looks only at the
-// lines that hold one. QX_NO_MMAP=1 in the environment selects the
-// line-by-line reading instead; both give the same result.
+// lines that hold one. With a hook, every line is still counted (the hook is
+// called every kEventEvery counted lines), but only by the length of its
+// lemma: lines before the next occurrence are not looked at further.
+// QX_NO_MMAP=1 in the environment selects the line-by-line reading instead;
+// both give the same result.
 
 constexpr std::size_t kPiece = 1023;
 // Small enough to stay in the processor's cache between the read and the
@@ -185,6 +188,8 @@ class CompoundScan {
 
   // A block of whole lines; false when the search must stop.
   bool block(std::string_view data) {
+    if (qx::ctx().interface_doevents_func != nullptr && !word_.empty())
+      return block_counted(data);
     std::size_t at = 0;
     while (at < data.size()) {
       if (may_skip()) {
@@ -204,6 +209,54 @@ class CompoundScan {
       at = end + 1;
     }
     return true;
+  }
+
+  // A block of whole lines with a host hook: every line is counted, so that
+  // the hook is called at the same lines as line by line, but only the
+  // lines from the next occurrence of the word on are looked at whole.
+  bool block_counted(std::string_view data) {
+    std::size_t at = 0;
+    std::size_t hit = next_hit(data, 0);
+    while (at < data.size()) {
+      std::size_t end = data.find('\n', at);
+      if (end == std::string_view::npos) end = data.size();
+      const std::string_view text = data.substr(at, end - at);
+      if (hit < end) {
+        if (!line(text)) return false;
+        hit = next_hit(data, end + 1);
+      } else if (!count_line(text)) {
+        return false;
+      }
+      at = end + 1;
+    }
+    return true;
+  }
+
+  // Where the word next occurs in data from `from` on, or npos.
+  std::size_t next_hit(std::string_view data, std::size_t from) const {
+    if (from >= data.size()) return std::string_view::npos;
+    const char *hit =
+        word_.size() == 1
+            ? static_cast<const char *>(
+                  std::memchr(data.data() + from, word_[0], data.size() - from))
+            : find_word(data.substr(from), word_);
+    return hit == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(hit - data.data());
+  }
+
+  // line() for a line known not to hold the word: it is only counted (its
+  // lemma, up to a NUL byte and within kPiece bytes, at least as long as
+  // the word), with the hook called where line() would call it.
+  bool count_line(std::string_view text) {
+    const std::size_t limit = std::min(text.size(), kPiece);
+    std::size_t i = 0;
+    while (i < limit && text[i] != ' ' && text[i] != '\0') ++i;
+    if (i == limit || text[i] != ' ' || i < word_.size()) return true;
+    if (counted_++ % kEventEvery == 0) {
+      interface_doevents();
+      if (qx::ctx().abortsearch) return false;
+    }
+    return !qx::result_overflowed();
   }
 
  private:
