@@ -328,36 +328,43 @@ def section_compound_qx(work, out):
     rows = read_tsv(work / "compound_qx.tsv")
     if not rows:
         return
-    out.append("### The compound search through `qx` itself, three database sizes\n")
-    out.append("`qx --db DIR --pos noun --compounds WORD` (the console program, which "
-               "installs an event hook, so the search calls it every 2,000 lines) against "
-               "the same `grep -E -c` over that database's noun index; whole processes, "
+    out.append("### The compound search with a host hook, three database sizes\n")
+    out.append("`qxbench-grep --hook WORD` (the library's search type 28 with an event "
+               "hook installed, which the search calls every 2,000 lines) and the "
+               "console program `qx --db DIR --pos noun --compounds WORD`, against the "
+               "same `grep -E -c` over that database's noun index; whole processes, "
                "interleaved, median of the runs; three words of each database's compound "
-               "list.\n")
-    out.append("| synsets | word | qx | grep | qx ÷ grep |")
-    out.append("|---|---|---|---|---|")
+               "list. `qx` lists compounds with a scan of its own (tools/qx, over every "
+               "index line), not through the library's search type 28, and for a word "
+               "that is not itself in the index it also computes suggestions.\n")
+    out.append("| synsets | word | library, hook set | qx | grep | library ÷ grep | qx ÷ grep |")
+    out.append("|---|---|---|---|---|---|---|")
     by = {}
     for r in rows:
         n, word, case, med = r[:4]
         by.setdefault((int(n), word), {})[case] = float(med)
     per_size = {}
     for (n, word), d in sorted(by.items()):
-        if "qx" not in d or "grep" not in d:
+        if "grep" not in d or "library-hook" not in d or "qx" not in d:
             continue
-        ratio = d["qx"] / d["grep"]
-        per_size.setdefault(n, []).append(ratio)
-        out.append(f"| {n:,} | {word} | {d['qx'] / 1e3:.2f} ms | {d['grep'] / 1e3:.2f} ms | "
-                   f"{ratio:.2f} |")
+        lib = d.get("library-hook")
+        qx = d.get("qx")
+        per_size.setdefault(n, []).append((lib / d["grep"] if lib else None,
+                                           qx / d["grep"] if qx else None))
+        out.append(f"| {n:,} | {word} | {lib / 1e3:.2f} ms | {qx / 1e3:.2f} ms | "
+                   f"{d['grep'] / 1e3:.2f} ms | {lib / d['grep']:.2f} | {qx / d['grep']:.2f} |")
     out.append("")
-    for n, ratios in sorted(per_size.items()):
-        med = statistics.median(ratios)
+    for n, pairs in sorted(per_size.items()):
+        lib = statistics.median(p[0] for p in pairs)
+        qx = statistics.median(p[1] for p in pairs)
         if n >= 100000:
-            target(f"`qx --compounds` no slower than grep -E, {n:,} synsets",
-                   f"median ratio {med:.2f}", med <= TARGET_GREP,
-                   "qx is a larger program than grep: it opens the database and prints "
-                   "through the engine before and after the scan, a fixed cost that "
-                   "weighs most on the smaller indexes.")
-        out.append(f"- {n:,} synsets: median qx ÷ grep {med:.2f}.")
+            target(f"compound search with a host hook no slower than grep -E, {n:,} "
+                   "synsets (library; `qx --compounds` beside it)",
+                   f"median ratio {lib:.2f} (qx: {qx:.2f})", lib <= TARGET_GREP,
+                   "The library's search with a hook counts every line by its lemma's "
+                   "length between occurrences of the word, so that the hook is called "
+                   "at the same lines as line by line.")
+        out.append(f"- {n:,} synsets: median library ÷ grep {lib:.2f}, qx ÷ grep {qx:.2f}.")
     out.append("")
 
 
