@@ -21,7 +21,6 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "context.h"
 #include "map_guard.h"
@@ -101,13 +100,24 @@ struct Extras {
   // exactly as a table does (keys not ascending, a line as long as the
   // search keeps): every lookup then goes to bin_search. It is built once
   // the file has been asked about often enough to repay the scan.
+  // The slots live in anonymous pages of their own, outside the heap (16
+  // bytes per line at most), like the prefix tree.
   unsigned long requests = 0;
   bool built = false, usable = false;
-  std::vector<uint64_t> slots;
-  // The memo, cleared whenever it reaches kMemoMax entries.
+  uint64_t *slots = nullptr;
+  std::size_t slot_count = 0;
+  // The memo, cleared whenever it reaches kMemoMax entries: enough for the
+  // words of one polysemous word's web, and a bounded heap.
   std::unordered_map<std::string, int> memo;
+
+  Extras() = default;
+  Extras(const Extras &) = delete;
+  Extras &operator=(const Extras &) = delete;
+  ~Extras() {
+    if (slots != nullptr) munmap(slots, slot_count * sizeof(uint64_t));
+  }
 };
-constexpr std::size_t kMemoMax = 4096;
+constexpr std::size_t kMemoMax = 512;
 
 struct Mapping {
   FILE *fp = nullptr;  // the stream it serves; null for a free slot
@@ -632,35 +642,42 @@ void build_table(const Mapping &m, Extras &x) {
   x.built = true;
   const std::string_view file(m.data, m.size);
   if (file.size() >= UINT32_MAX) return;
-  std::vector<uint64_t> lines;  // start, key length
-  std::string_view previous;
-  for (std::size_t at = 0; at < file.size();) {
-    const void *nl = std::memchr(file.data() + at, '\n', file.size() - at);
-    const std::size_t end =
-        nl == nullptr ? file.size()
-                      : static_cast<std::size_t>(static_cast<const char *>(nl) -
-                                                 file.data()) +
-                            1;
-    if (end - at >= QX_SORTLINE - 1) return;
-    const std::string_view key = key_of(file, at);
-    if (key.empty()) {
-      if (!lines.empty()) return;  // an empty key after the first word
-    } else {
-      if (!lines.empty() && !(previous < key)) return;
-      lines.push_back(uint64_t{at} | uint64_t{key.size()} << 32);
-      previous = key;
+  // One pass to check the file and count its keys, one to fill the table.
+  std::size_t keys = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string_view previous;
+    for (std::size_t at = 0; at < file.size();) {
+      const void *nl = std::memchr(file.data() + at, '\n', file.size() - at);
+      const std::size_t end =
+          nl == nullptr ? file.size()
+                        : static_cast<std::size_t>(
+                              static_cast<const char *>(nl) - file.data()) +
+                              1;
+      const std::string_view key = key_of(file, at);
+      if (pass == 0) {
+        if (end - at >= QX_SORTLINE - 1) return;
+        if (key.empty() ? !previous.empty()  // an empty key after a word
+                        : !previous.empty() && !(previous < key))
+          return;
+        if (!key.empty()) ++keys;
+      } else if (!key.empty()) {
+        const std::size_t h = hash_key(key);
+        std::size_t i = h & (x.slot_count - 1);
+        while (x.slots[i] != 0) i = (i + 1) & (x.slot_count - 1);
+        x.slots[i] = slot_of(at, key.size(), h);
+      }
+      if (!key.empty()) previous = key;
+      at = end;
     }
-    at = end;
-  }
-  std::size_t size = 16;
-  while (size < 2 * lines.size()) size *= 2;
-  x.slots.assign(size, 0);
-  for (uint64_t l : lines) {
-    const std::size_t at = l & 0xffffffffu, n = l >> 32;
-    const std::size_t h = hash_key(file.substr(at, n));
-    std::size_t i = h & (size - 1);
-    while (x.slots[i] != 0) i = (i + 1) & (size - 1);
-    x.slots[i] = slot_of(at, n, h);
+    if (pass == 0) {
+      std::size_t size = 16;
+      while (size < 2 * keys) size *= 2;
+      void *p = mmap(nullptr, size * sizeof(uint64_t), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) return;  // lookups go to bin_search
+      x.slots = static_cast<uint64_t *>(p);
+      x.slot_count = size;
+    }
   }
   x.usable = true;
 }
@@ -697,7 +714,7 @@ int mapped_line_by_key(FILE *fp, std::string_view key, std::string_view &line) {
   if (!x.usable) return -1;
   const std::size_t h = hash_key(key);
   const uint64_t want = slot_of(0, key.size(), h) & ~uint64_t{0xffffffffu};
-  const std::size_t mask = x.slots.size() - 1;
+  const std::size_t mask = x.slot_count - 1;
   for (std::size_t i = h & mask; x.slots[i] != 0; i = (i + 1) & mask) {
     const uint64_t slot = x.slots[i];
     if ((slot & ~uint64_t{0xffffffffu}) != want) continue;
