@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "binsrch_map.h"
 #include "defined.h"
 #include "qxinternal.h"
 
@@ -97,6 +98,15 @@ char *first_call(const char *origstr, int pos) {
     if (char *base = morphword(qx::ctx().colloc_str, pos);
         base && differs(base, qx::ctx().colloc_str))
       return base;
+    // A single word: the word-by-word pass below would call morphword once
+    // more on the same word, which leaves every state as this call did and
+    // gives the same answer (none, or the word itself): nothing to hand out.
+    if (words == 1 && cntwords(qx::ctx().colloc_str, '-') == 1 &&
+        !qx::memcache_disabled()) {
+      qx::ctx().svcnt = 1;
+      std::memcpy(qx::ctx().colloc_searchstr, qx::ctx().colloc_str, len + 1);
+      return nullptr;
+    }
   }
   if (pos == VERB && words > 1) {
     if (int prep = hasprep(qx::ctx().colloc_str, words)) {
