@@ -3,6 +3,7 @@
 // count, and the compound search that scans a whole index file for lemmas
 // containing a word.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -218,18 +219,61 @@ class CompoundScan {
     std::size_t at = 0;
     std::size_t hit = next_hit(data, 0);
     while (at < data.size()) {
-      std::size_t end = data.find('\n', at);
-      if (end == std::string_view::npos) end = data.size();
-      const std::string_view text = data.substr(at, end - at);
-      if (hit < end) {
-        if (!line(text)) return false;
-        hit = next_hit(data, end + 1);
-      } else if (!count_line(text)) {
-        return false;
+      if (hit < data.size() && hit - at < kPiece) {
+        // The word may be in this line: looked at whole.
+        std::size_t end = data.find('\n', at);
+        if (end == std::string_view::npos) end = data.size();
+        if (hit < end) {
+          if (!line(data.substr(at, end - at))) return false;
+          hit = next_hit(data, end + 1);
+          at = end + 1;
+          continue;
+        }
       }
-      at = end + 1;
+      // Counted by its lemma alone: the bytes up to the first blank,
+      // newline or NUL, then the rest of the line skipped.
+      const std::size_t rest = data.size() - at;
+      const std::size_t i = lemma_end(data.data() + at, std::min(rest, kPiece));
+      const char stop = i < rest ? data[at + i] : '\n';
+      if (stop == ' ' && i < kPiece && i >= word_.size() && !count_line())
+        return false;
+      const void *nl = stop == '\n'
+                           ? data.data() + at + i
+                           : std::memchr(data.data() + at + i, '\n', rest - i);
+      if (nl == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const char *>(nl) -
+                                    data.data()) +
+           1;
+      // An occurrence past the first kPiece bytes of a long line is not in
+      // its lemma: the search goes on from the next line.
+      if (hit < at) hit = next_hit(data, at);
     }
     return true;
+  }
+
+  // The number of bytes before the first blank, newline or NUL among the
+  // first n of text (n when there is none): eight at a time, as in the
+  // sorted-file search (a zero byte of w ^ c is found by its borrow).
+  static std::size_t lemma_end(const char *text, std::size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, sizeof w);
+        const uint64_t blank = w ^ (kOnes * ' ');
+        const uint64_t newline = w ^ (kOnes * '\n');
+        const uint64_t hit = ((blank - kOnes) & ~blank) |
+                             ((newline - kOnes) & ~newline) |
+                             ((w - kOnes) & ~w);
+        if ((hit & kHighs) != 0)
+          return i +
+                 static_cast<std::size_t>(__builtin_ctzll(hit & kHighs)) / 8;
+      }
+    }
+    while (i < n && text[i] != ' ' && text[i] != '\n' && text[i] != '\0') ++i;
+    return i;
   }
 
   // Where the word next occurs in data from `from` on, or npos.
@@ -244,19 +288,17 @@ class CompoundScan {
                           : static_cast<std::size_t>(hit - data.data());
   }
 
-  // line() for a line known not to hold the word: it is only counted (its
-  // lemma, up to a NUL byte and within kPiece bytes, at least as long as
-  // the word), with the hook called where line() would call it.
-  bool count_line(std::string_view text) {
-    const std::size_t limit = std::min(text.size(), kPiece);
-    std::size_t i = 0;
-    while (i < limit && text[i] != ' ' && text[i] != '\0') ++i;
-    if (i == limit || text[i] != ' ' || i < word_.size()) return true;
+  // line()'s count for a line with a long enough lemma that does not hold
+  // the word: the hook is called where line() would call it. Nothing is
+  // printed here, so the result buffer can only have overflowed through
+  // the hook.
+  bool count_line() {
     if (counted_++ % kEventEvery == 0) {
       interface_doevents();
       if (qx::ctx().abortsearch) return false;
+      return !qx::result_overflowed();
     }
-    return !qx::result_overflowed();
+    return true;
   }
 
  private:
