@@ -301,12 +301,17 @@ def section_oneword(work, out):
         if goal is not None:
             limit = ""
             if r1 > goal:
-                limit = (f"Both are whole processes of about {look[0] / 1e3:.1f} ms, most of "
-                         "it the kernel's work of starting one; `myqx` opens the "
-                         "database's files (a directory descriptor, some ten opens and "
-                         "fstats, the maps), reads its index lines and, for this word, "
-                         "follows every sense's hypernyms to the top through the data "
-                         "file's map, where `look` reads one file.")
+                limit = (f"Both are whole processes of about {look[0] / 1e3:.1f} ms "
+                         "of which starting a process is most of `look`'s; `myqx` "
+                         "also opens the database (a directory descriptor, some ten "
+                         "opens and fstats, a map per file met) and, for a noun, "
+                         "follows every sense's hypernyms to the top. With the data "
+                         "files mapped no synset read makes a system call, but each "
+                         "is still parsed into a new record: for the most polysemous "
+                         "noun some 580 reads, half of them synsets read before in "
+                         "the same search, and parsing them is most of its time. "
+                         "Serving a repeated read from the first one's record (a copy "
+                         "per search) is the next step.")
             target(f"one-word myqx ≤ {goal}× look, {label} word",
                    f"{r1:.2f}× (runtime only linked in: {r2:.2f}×)", r1 <= goal, limit)
             verdicts.append(f"{label} word {r1:.2f} (target {goal}: {verdict(r1 <= goal)})")
