@@ -3,7 +3,6 @@
 // count, and the compound search that scans a whole index file for lemmas
 // containing a word.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "binsrch_map.h"
 #include "qxinternal.h"
@@ -162,6 +165,66 @@ const char *find_word(std::string_view text, std::string_view word) {
   return static_cast<const char *>(hit);
 }
 
+// The positions of newlines, and of blanks, newlines and NUL bytes (what
+// ends a lemma), in a block of text: found 64 bytes at a time as bit masks,
+// so that walking from line to line costs a few bit operations a line.
+class Stops {
+ public:
+  enum Kind { kNewline, kStop };
+  explicit Stops(std::string_view data) : data_(data) {}
+
+  // The first position at or after from that holds a byte of kind, or the
+  // size of the data.
+  std::size_t next(std::size_t from, Kind kind) {
+    while (from < data_.size()) {
+      const std::size_t base = from & ~std::size_t{63};
+      if (base != base_) load(base);
+      const uint64_t bits =
+          (kind == kNewline ? newline_ : stop_) >> (from - base);
+      if (bits != 0)
+        return std::min(from + static_cast<std::size_t>(__builtin_ctzll(bits)),
+                        data_.size());
+      from = base + 64;
+    }
+    return data_.size();
+  }
+
+ private:
+  void load(std::size_t base) {
+    base_ = base;
+    newline_ = stop_ = 0;
+    const char *p = data_.data() + base;
+    const std::size_t n = std::min<std::size_t>(64, data_.size() - base);
+#if defined(__SSE2__)
+    if (n == 64) {
+      const __m128i nl = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' ');
+      const __m128i zero = _mm_setzero_si128();
+      for (int k = 0; k < 4; ++k) {
+        const __m128i v =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+        const __m128i is_nl = _mm_cmpeq_epi8(v, nl);
+        const uint64_t m_nl = static_cast<uint32_t>(_mm_movemask_epi8(is_nl));
+        const uint64_t m_stop = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_or_si128(is_nl, _mm_or_si128(_mm_cmpeq_epi8(v, blank),
+                                             _mm_cmpeq_epi8(v, zero)))));
+        newline_ |= m_nl << (16 * k);
+        stop_ |= m_stop << (16 * k);
+      }
+      return;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = p[i];
+      if (c == '\n') newline_ |= uint64_t{1} << i;
+      if (c == '\n' || c == ' ' || c == '\0') stop_ |= uint64_t{1} << i;
+    }
+  }
+
+  std::string_view data_;
+  std::size_t base_ = ~std::size_t{0};
+  uint64_t newline_ = 0, stop_ = 0;
+};
+
 // One compound search: the word, the count of lines with a lemma at least
 // as long as the word, and the acceptance rule.
 class CompoundScan {
@@ -218,6 +281,7 @@ class CompoundScan {
   bool block_counted(std::string_view data) {
     std::size_t at = 0;
     std::size_t hit = next_hit(data, 0);
+    Stops stops(data);
     while (at < data.size()) {
       if (hit < data.size() && hit - at < kPiece) {
         // The word may be in this line: looked at whole.
@@ -232,48 +296,20 @@ class CompoundScan {
       }
       // Counted by its lemma alone: the bytes up to the first blank,
       // newline or NUL, then the rest of the line skipped.
-      const std::size_t rest = data.size() - at;
-      const std::size_t i = lemma_end(data.data() + at, std::min(rest, kPiece));
-      const char stop = i < rest ? data[at + i] : '\n';
-      if (stop == ' ' && i < kPiece && i >= word_.size() && !count_line())
+      const std::size_t stop = stops.next(at, Stops::kStop);
+      const char c = stop < data.size() ? data[stop] : '\n';
+      if (c == ' ' && stop - at < kPiece && stop - at >= word_.size() &&
+          !count_line())
         return false;
-      const void *nl = stop == '\n'
-                           ? data.data() + at + i
-                           : std::memchr(data.data() + at + i, '\n', rest - i);
-      if (nl == nullptr) break;
-      at = static_cast<std::size_t>(static_cast<const char *>(nl) -
-                                    data.data()) +
-           1;
+      const std::size_t nl =
+          c == '\n' ? stop : stops.next(stop, Stops::kNewline);
+      if (nl >= data.size()) break;
+      at = nl + 1;
       // An occurrence past the first kPiece bytes of a long line is not in
       // its lemma: the search goes on from the next line.
       if (hit < at) hit = next_hit(data, at);
     }
     return true;
-  }
-
-  // The number of bytes before the first blank, newline or NUL among the
-  // first n of text (n when there is none): eight at a time, as in the
-  // sorted-file search (a zero byte of w ^ c is found by its borrow).
-  static std::size_t lemma_end(const char *text, std::size_t n) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHighs = 0x8080808080808080ULL;
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text + i, sizeof w);
-        const uint64_t blank = w ^ (kOnes * ' ');
-        const uint64_t newline = w ^ (kOnes * '\n');
-        const uint64_t hit = ((blank - kOnes) & ~blank) |
-                             ((newline - kOnes) & ~newline) |
-                             ((w - kOnes) & ~w);
-        if ((hit & kHighs) != 0)
-          return i +
-                 static_cast<std::size_t>(__builtin_ctzll(hit & kHighs)) / 8;
-      }
-    }
-    while (i < n && text[i] != ' ' && text[i] != '\n' && text[i] != '\0') ++i;
-    return i;
   }
 
   // Where the word next occurs in data from `from` on, or npos.
