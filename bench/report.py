@@ -366,9 +366,14 @@ def section_compound_qx(work, out):
             target(f"compound search with a host hook no slower than grep -E, {n:,} "
                    "synsets (library; `qx --compounds` beside it)",
                    f"median ratio {lib:.2f} (qx: {qx:.2f})", lib <= TARGET_GREP,
-                   "The library's search with a hook counts every line by its lemma's "
-                   "length between occurrences of the word, so that the hook is called "
-                   "at the same lines as line by line.")
+                   "With a hook every line must still be counted (the hook is called "
+                   "every 2,000 lines whose lemma is at least as long as the word), so "
+                   "the scan visits each line's lemma end and newline (found 64 bytes "
+                   "at a time as bit masks) instead of jumping from one occurrence of "
+                   "the word to the next as it does without a hook. `qx --compounds` "
+                   "does not go through the library's search type 28 at all: it lists "
+                   "compounds with a scan of its own in tools/qx (a callback per index "
+                   "line), which this work does not touch.")
         out.append(f"- {n:,} synsets: median library ÷ grep {lib:.2f}, qx ÷ grep {qx:.2f}.")
     out.append("")
 
