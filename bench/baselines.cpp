@@ -100,4 +100,46 @@ const std::string *HashIndex::lookup(const std::string &key) const {
   return it == map_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// FNV-1a over the key, then a final mix so that the low bits (the slot
+// number) depend on every byte.
+uint64_t flat_hash(std::string_view key) {
+  uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  return h ^ (h >> 32);
+}
+
+}  // namespace
+
+FlatHashIndex::FlatHashIndex(const std::vector<std::string> &lines)
+    : lines_(lines) {
+  std::size_t size = 16;
+  while (size < 2 * lines_.size()) size *= 2;
+  slots_.resize(size);
+  mask_ = size - 1;
+  for (std::size_t n = 0; n < lines_.size(); ++n) {
+    const std::string_view key = line_key(lines_[n]);
+    const uint64_t h = flat_hash(key);
+    std::size_t i = h & mask_;
+    bool duplicate = false;
+    for (; slots_[i].line != 0; i = (i + 1) & mask_)
+      if (slots_[i].hash == h && line_key(lines_[slots_[i].line - 1]) == key)
+        duplicate = true;
+    if (!duplicate) slots_[i] = {h, static_cast<uint32_t>(n + 1)};
+  }
+}
+
+const std::string *FlatHashIndex::lookup(std::string_view key) const {
+  const uint64_t h = flat_hash(key);
+  for (std::size_t i = h & mask_; slots_[i].line != 0; i = (i + 1) & mask_) {
+    if (slots_[i].hash != h) continue;
+    const std::string &line = lines_[slots_[i].line - 1];
+    if (line_key(line) == key) return &line;
+  }
+  return nullptr;
+}
+
 }  // namespace qxbench

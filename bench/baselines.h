@@ -1,9 +1,10 @@
 // The two comparison points of the exact lookup: the same index lines in an
-// SQLite table queried through a prepared statement, and in an in-memory
-// hash map (the floor: a lookup with everything already in memory).
+// SQLite table queried through a prepared statement, and in in-memory hash
+// tables (the floor: a lookup with everything already in memory).
 #ifndef QX_BENCH_BASELINES_H
 #define QX_BENCH_BASELINES_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,26 @@ class HashIndex {
 
  private:
   std::unordered_map<std::string, std::string> map_;
+};
+
+// word -> line in a flat open-addressing table: one array of slots (the
+// key's hash and the line's number), linear probing, at most half full.
+// The floor of an exact lookup with everything in memory: a probe is one
+// cache line of slots and one of the line.
+class FlatHashIndex {
+ public:
+  explicit FlatHashIndex(const std::vector<std::string> &lines);
+  // The stored line, or null.
+  const std::string *lookup(std::string_view key) const;
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t line = 0;  // line number + 1; 0 for a free slot
+  };
+  std::vector<std::string> lines_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 }  // namespace qxbench

@@ -1,6 +1,6 @@
 // Exact index lookup, side by side: the sorted-file search over its memory
 // map and over stdio, index_lookup and getindex, an SQLite prepared point
-// query and an in-memory hash map, all on the noun index and the same keys.
+// query and two in-memory hash tables, all on the noun index and the same keys.
 // The "found" counter is the share of keys found; it must agree everywhere.
 #include <benchmark/benchmark.h>
 
@@ -113,6 +113,18 @@ void BM_HashMap(benchmark::State &st) {
   finish(st, found);
 }
 
+void BM_FlatHash(benchmark::State &st) {
+  const FlatHashIndex &table = flat_hash_index();
+  Cycle<std::string> keys(lists().queries);
+  long found = 0;
+  for (auto _ : st) {
+    const std::string *line = table.lookup(keys.next());
+    found += line != nullptr;
+    benchmark::DoNotOptimize(line);
+  }
+  finish(st, found);
+}
+
 BENCHMARK(BM_BinSearch)->Name("lookup/bin_search");
 BENCHMARK(BM_BinSearchStdio)->Name("lookup/bin_search_stdio");
 BENCHMARK(BM_IndexLookup)->Name("lookup/index_lookup");
@@ -121,6 +133,7 @@ BENCHMARK(BM_Sqlite)->Name("lookup/sqlite");
 BENCHMARK(BM_SqliteWithoutRowid)->Name("lookup/sqlite_without_rowid");
 BENCHMARK(BM_SqliteSharedLock)->Name("lookup/sqlite_shared_lock");
 BENCHMARK(BM_HashMap)->Name("lookup/hash_map");
+BENCHMARK(BM_FlatHash)->Name("lookup/flat_hash");
 
 }  // namespace
 }  // namespace qxbench

@@ -59,6 +59,11 @@ const HashIndex &hash_index() {
   return index;
 }
 
+const FlatHashIndex &flat_hash_index() {
+  static const FlatHashIndex index(loaded.noun_lines);
+  return index;
+}
+
 std::vector<std::string> words_of(const std::vector<PosWord> &list, int pos) {
   std::vector<std::string> out;
   for (const PosWord &w : list)

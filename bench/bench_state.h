@@ -27,6 +27,7 @@ bool load_lists();  // false after a message when a list is missing
 // locking.
 SqliteIndex &sqlite_index(int setup);
 const HashIndex &hash_index();
+const FlatHashIndex &flat_hash_index();
 
 // The words of a list in one part of speech.
 std::vector<std::string> words_of(const std::vector<PosWord> &list, int pos);

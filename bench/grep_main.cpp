@@ -1,19 +1,31 @@
 // qxbench-grep: one compound search (search type 28) as a whole process,
 // for the side-by-side run with grep. Prints the number of lemmas found, or
-// -1 when the result did not fit the result buffer.
+// -1 when the result did not fit the result buffer. With --hook, an event
+// hook is installed first, as an interactive host would.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "qx.h"
 
+namespace {
+long events = 0;
+int count_event() { return static_cast<int>(++events & 0); }
+}  // namespace
+
 int main(int argc, char **argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::puts(
-        "usage: qxbench-grep WORD\n"
+        "usage: qxbench-grep [--hook] WORD\n"
         "Runs the compound search for WORD over the noun index of\n"
-        "$QXSEARCHDIR and prints the number of lemmas found.");
+        "$QXSEARCHDIR and prints the number of lemmas found; --hook\n"
+        "installs an event hook first.");
     return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--hook") == 0) {
+    interface_doevents_func = count_event;
+    --argc;
+    ++argv;
   }
   if (argc != 2) {
     std::fputs("qxbench-grep: usage: qxbench-grep WORD\n", stderr);

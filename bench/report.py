@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes bench/RESULTS.md from the files bench/run leaves in its work
 directory: machine.txt, build.tsv, dbsize.tsv, verify.txt, inprocess.json
-(Google Benchmark), oneword.tsv, compound.tsv, whole.tsv and mem.tsv.
+(Google Benchmark), oneword.tsv, compound.tsv, compound_qx.tsv, lemma.tsv,
+whole.tsv and mem.tsv.
 Every ratio is computed from figures of the same run."""
 
 import json
@@ -11,9 +12,11 @@ import sys
 from pathlib import Path
 
 TARGET_SQLITE = 8.0   # bin_search at least this many times faster than SQLite
-TARGET_HASH = 10.0    # and within this factor of the in-memory hash map
+                      # (its WITHOUT ROWID table, the faster layout)
+TARGET_HASH = 1.5     # and within this factor of a flat hash table
 TARGET_GREP = 1.0     # compound search no slower than grep -E
-TARGET_LOOK = 2.0     # one-word myqx no more than twice look
+TARGET_LOOK = {"typical": 1.0, "polysemous": 1.5}  # one-word myqx ÷ look
+TARGET_LEMMA = 2.0    # lemmatising throughput ÷ hunspell's stemmer
 LEAK_TOLERANCE = 64 * 1024  # heap bytes a long run may differ by (allocator slack)
 
 SUMMARY = []  # (target, measured, met, what limits it) per target, in order
@@ -73,7 +76,8 @@ def section_machine(info, context, out):
     out.append("## Machine and run\n")
     out.append("| | |\n|---|---|")
     for key in ("cpu", "cpus", "caches", "memory", "virtualization", "kernel", "os",
-                "compiler", "sqlite", "grep", "look", "benchmark"):
+                "compiler", "sqlite", "grep", "look", "benchmark", "hunspell",
+                "snowball"):
         out.append(f"| {key} | {info.get(key, '?')} |")
     out.append(f"| load average at start / end | {info.get('load_start', '?')} / "
                f"{info.get('load_end', '?')} |")
@@ -115,40 +119,45 @@ def section_lookup(m, out):
     out.append("## 1. Exact index lookup\n")
     out.append("100,000 noun-index words (80% present, 20% absent) in the same order for "
                "every case; ns per lookup, median of the repetitions. SQLite holds the "
-               "same index lines in `(word TEXT PRIMARY KEY, line TEXT)`, queried through "
-               "one prepared statement, with a page cache larger than the table, "
-               "memory-mapped I/O and exclusive locking (so that no query makes a system "
-               "call): the comparison row. The WITHOUT ROWID row is its faster layout; "
-               "with default locking each query takes and drops a file lock, system calls "
-               "that are dear on this machine. The hash map is `std::unordered_map` from "
-               "word to line, built beforehand.\n")
+               "same index lines in `(word TEXT PRIMARY KEY, line TEXT) WITHOUT ROWID` "
+               "(one B-tree per query), queried through one prepared statement, with a "
+               "page cache larger than the table, memory-mapped I/O and exclusive locking "
+               "(so that no query makes a system call): the comparison row. The rowid "
+               "table (an index B-tree, then the table's) and default locking (a file lock "
+               "taken and dropped per query) are shown too. The floor is a flat "
+               "open-addressing hash table (one array of hash and line number, linear "
+               "probing, at most half full), built beforehand; `std::unordered_map` is "
+               "shown beside it.\n")
     rows = [
         ("lookup/bin_search", "`bin_search`, memory map (default)"),
         ("lookup/bin_search_stdio", "`bin_search`, stdio (`QX_NO_MMAP=1`)"),
         ("lookup/index_lookup", "`index_lookup` (search + parse + allocate)"),
         ("lookup/getindex", "`getindex` (all spelling variants)"),
-        ("lookup/sqlite", "SQLite prepared point query"),
-        ("lookup/sqlite_without_rowid", "SQLite, WITHOUT ROWID table"),
-        ("lookup/sqlite_shared_lock", "SQLite, default locking"),
-        ("lookup/hash_map", "in-memory hash map (floor)"),
+        ("lookup/sqlite_without_rowid", "SQLite prepared point query, WITHOUT ROWID table"),
+        ("lookup/sqlite", "SQLite, rowid table"),
+        ("lookup/sqlite_shared_lock", "SQLite, rowid table, default locking"),
+        ("lookup/flat_hash", "flat open-addressing hash table (floor)"),
+        ("lookup/hash_map", "`std::unordered_map`"),
     ]
-    sqlite = m.get("lookup/sqlite", (None,))[0]
-    hashmap = m.get("lookup/hash_map", (None,))[0]
-    out.append("| case | time per lookup | SQLite time ÷ this | this ÷ hash map | found |")
+    sqlite = m.get("lookup/sqlite_without_rowid", (None,))[0]
+    rowid = m.get("lookup/sqlite", (None,))[0]
+    floor = m.get("lookup/flat_hash", (None,))[0]
+    out.append("| case | time per lookup | SQLite (WITHOUT ROWID) time ÷ this | "
+               "this ÷ flat hash table | found |")
     out.append("|---|---|---|---|---|")
     for name, label in rows:
         if name not in m:
             continue
         ns, b = m[name]
         vs_sqlite = f"{sqlite / ns:.2f}×" if sqlite else "?"
-        vs_hash = f"{ns / hashmap:.2f}×" if hashmap else "?"
+        vs_hash = f"{ns / floor:.2f}×" if floor else "?"
         out.append(f"| {label} | {fmt_ns(ns)} | {vs_sqlite} | {vs_hash} | "
                    f"{b.get('found', 0):.3f} |")
     out.append("")
-    if "lookup/bin_search" in m and sqlite and hashmap:
+    if "lookup/bin_search" in m and sqlite and floor:
         ns = m["lookup/bin_search"][0]
-        clustered = m.get("lookup/sqlite_without_rowid", (None,))[0]
-        target(f"exact lookup ≥ {TARGET_SQLITE:.0f}× faster than SQLite's prepared query",
+        target(f"`bin_search` ≥ {TARGET_SQLITE:.0f}× faster than SQLite's WITHOUT ROWID "
+               "prepared query",
                f"{sqlite / ns:.2f}× ({fmt_ns(ns)} against {fmt_ns(sqlite)})",
                sqlite / ns >= TARGET_SQLITE,
                "The probe sequence is the specified bisection of byte positions, about "
@@ -156,23 +165,31 @@ def section_lookup(m, out):
                "probed line. The prefix tree answers the upper probes from memory and the "
                "window the last ones from one scan, but each lookup still touches the "
                "file where its probes end (one or two cache lines that are rarely in the "
-               "processor's cache) plus a tree block or two, and runs about 1,400 "
-               "instructions: the ~22 steps of the bisection, the check that the stream "
-               "is still the one mapped (an ftell) and the copy of the line. Cache misses "
-               "are dear on this shared virtual machine, so the ratio moves with the load "
-               "(between about 7× and 8.5× in the runs made while developing it).")
-        target(f"exact lookup within {TARGET_HASH:.0f}× of the in-memory hash map",
-               f"{ns / hashmap:.2f}×", ns / hashmap <= TARGET_HASH)
+               "processor's cache) plus a tree block or two, and runs the ~22 steps of "
+               "the bisection, the check that the stream is still the one mapped (an "
+               "ftell) and the copy of the line. A clustered B-tree needs about four "
+               "node visits with a binary search in each, so the lead over it is "
+               "smaller than over the rowid table.")
+        target(f"`bin_search` within {TARGET_HASH}× of a flat hash table",
+               f"{ns / floor:.2f}×", ns / floor <= TARGET_HASH,
+               "A hash table answers with one or two cache misses and no comparison of "
+               "order; the bisection that the file format fixes takes about 22 dependent "
+               "steps, of which the upper ones come from the prefix tree in memory and "
+               "the last from one scan of the file's bytes, and its result must be the "
+               "bisection's own (the last probed line in the buffer), which no table can "
+               "give. The gap is that of the search the format prescribes, not of the "
+               "code around it.")
         out.append(f"- Target: `bin_search` at least {TARGET_SQLITE:.0f}× faster than the "
-                   f"SQLite prepared query: {sqlite / ns:.2f}× — {verdict(sqlite / ns >= TARGET_SQLITE)}"
-                   + (f" (against the WITHOUT ROWID table: {clustered / ns:.2f}×)." if clustered else "."))
-        out.append(f"- Target: within {TARGET_HASH:.0f}× of the hash map: {ns / hashmap:.2f}× — "
-                   f"{verdict(ns / hashmap <= TARGET_HASH)}.")
+                   f"SQLite WITHOUT ROWID query: {sqlite / ns:.2f}× — "
+                   f"{verdict(sqlite / ns >= TARGET_SQLITE)}"
+                   + (f" (against the rowid table: {rowid / ns:.2f}×)." if rowid else "."))
+        out.append(f"- Target: within {TARGET_HASH}× of the flat hash table: "
+                   f"{ns / floor:.2f}× — {verdict(ns / floor <= TARGET_HASH)}.")
         if "lookup/index_lookup" in m:
             il = m["lookup/index_lookup"][0]
             out.append(f"- `index_lookup`, which also parses the line into a new `IndexEntry` "
                        f"(five allocations), is {sqlite / il:.2f}× faster than SQLite's bare "
-                       "query.")
+                       f"query and {il / floor:.2f}× the flat hash table.")
         out.append("")
 
 
@@ -265,8 +282,10 @@ def section_oneword(work, out):
     out.append("## 2. One word, whole process: `echo WORD | myqx` against `look WORD noun.idx`\n")
     out.append("Whole processes, interleaved, median of the runs. `myqx` searches all four "
                "parts of speech (hypernym chains for nouns); `look` prints the lines that "
-               "begin with the word. `myqx-static` is the same program with the C++ "
-               "runtime linked in (`-static-libstdc++ -static-libgcc`).\n")
+               "begin with the word. `myqx` is linked fully static (no dynamic loading at "
+               "all); `myqx-static` is the same program with only the C++ runtime linked "
+               "in (`-static-libstdc++ -static-libgcc`, the C library shared), as the "
+               "console program `qx` is linked.\n")
     out.append("| word | look | myqx | myqx ÷ look | myqx-static | myqx-static ÷ look | "
                "peak RSS look / myqx |")
     out.append("|---|---|---|---|---|---|---|")
@@ -278,33 +297,139 @@ def section_oneword(work, out):
     for (label, word), d in words.items():
         look, myqx, static = d["look"], d["myqx"], d["myqx-static"]
         r1, r2 = myqx[0] / look[0], static[0] / look[0]
-        limit = ""
-        if r1 > TARGET_LOOK and r2 <= TARGET_LOOK:
-            limit = (f"Loading the shared C++ runtime costs the process "
-                     f"{(myqx[0] - static[0]) / 1e3:.1f} ms (myqx against myqx-static); "
-                     "linking the programs with -static-libstdc++ -static-libgcc "
-                     "(qx_add_program) would meet the target.")
-        elif r2 > TARGET_LOOK:
-            limit = ("The structured search reads every synset of every hypernym chain "
-                     "from the data file through stdio, a seek and a buffered read "
-                     "(two system calls) each, several hundred for this word, in "
-                     "read_synset; a memory map of the data files, like the one of the "
-                     "sorted files, would take those calls away.")
-        target(f"one-word myqx ≤ {TARGET_LOOK:.0f}× look, {label} word",
-               f"{r1:.2f}× as built, {r2:.2f}× with the runtime linked in",
-               r1 <= TARGET_LOOK, limit)
-        verdicts.append(f"{label} word {r1:.2f} as built ({verdict(r1 <= TARGET_LOOK)}), "
-                        f"{r2:.2f} with the runtime linked in ({verdict(r2 <= TARGET_LOOK)})")
+        goal = TARGET_LOOK.get(label)
+        if goal is not None:
+            limit = ""
+            if r1 > goal:
+                limit = (f"Both are whole processes of about {look[0] / 1e3:.1f} ms "
+                         "of which starting a process is most of `look`'s; `myqx` "
+                         "also opens the database (a directory descriptor, some ten "
+                         "opens and fstats, a map per file met) and, for a noun, "
+                         "follows every sense's hypernyms to the top. With the data "
+                         "files mapped no synset read makes a system call, but each "
+                         "is still parsed into a new record: for the most polysemous "
+                         "noun some 580 reads, half of them synsets read before in "
+                         "the same search, and parsing them is most of its time. "
+                         "Serving a repeated read from the first one's record (a copy "
+                         "per search) is the next step.")
+            target(f"one-word myqx ≤ {goal}× look, {label} word",
+                   f"{r1:.2f}× (runtime only linked in: {r2:.2f}×)", r1 <= goal, limit)
+            verdicts.append(f"{label} word {r1:.2f} (target {goal}: {verdict(r1 <= goal)})")
         out.append(f"| {label} *{word}* | {look[0] / 1e3:.2f} ms | {myqx[0] / 1e3:.2f} ms | "
                    f"{r1:.2f} | {static[0] / 1e3:.2f} ms | {r2:.2f} | "
                    f"{look[1] / 1024:.1f} / {myqx[1] / 1024:.1f} MiB |")
     out.append("")
     if words:
-        out.append(f"- Target: `myqx` at most {TARGET_LOOK:.0f}× `look`: "
-                   + "; ".join(verdicts) + ".")
+        out.append("- Targets: " + "; ".join(verdicts) + ".")
         out.append("- The polysemous word is the noun with the most senses: `myqx` follows "
                    "the hypernyms of every sense to the top, some hundreds of synsets read "
-                   "from the data file, while `look` prints one line.")
+                   "through the data file's map (no system call per synset), and the sense "
+                   "numbers of their words are kept with the index map, so that a word met "
+                   "again is not searched again; `look` prints one line.")
+        out.append("")
+
+
+def section_compound_qx(work, out):
+    rows = read_tsv(work / "compound_qx.tsv")
+    if not rows:
+        return
+    out.append("### The compound search with a host hook, three database sizes\n")
+    out.append("`qxbench-grep --hook WORD` (the library's search type 28 with an event "
+               "hook installed, which the search calls every 2,000 lines) and the "
+               "console program `qx --db DIR --pos noun --compounds WORD`, against the "
+               "same `grep -E -c` over that database's noun index; whole processes, "
+               "interleaved, median of the runs; three words of each database's compound "
+               "list. `qx` lists compounds with a scan of its own (tools/qx, over every "
+               "index line), not through the library's search type 28, and for a word "
+               "that is not itself in the index it also computes suggestions.\n")
+    out.append("| synsets | word | library, hook set | qx | grep | library ÷ grep | qx ÷ grep |")
+    out.append("|---|---|---|---|---|---|---|")
+    by = {}
+    for r in rows:
+        n, word, case, med = r[:4]
+        by.setdefault((int(n), word), {})[case] = float(med)
+    per_size = {}
+    for (n, word), d in sorted(by.items()):
+        if "grep" not in d or "library-hook" not in d or "qx" not in d:
+            continue
+        lib = d.get("library-hook")
+        qx = d.get("qx")
+        per_size.setdefault(n, []).append((lib / d["grep"] if lib else None,
+                                           qx / d["grep"] if qx else None))
+        out.append(f"| {n:,} | {word} | {lib / 1e3:.2f} ms | {qx / 1e3:.2f} ms | "
+                   f"{d['grep'] / 1e3:.2f} ms | {lib / d['grep']:.2f} | {qx / d['grep']:.2f} |")
+    out.append("")
+    for n, pairs in sorted(per_size.items()):
+        lib = statistics.median(p[0] for p in pairs)
+        qx = statistics.median(p[1] for p in pairs)
+        if n >= 100000:
+            target(f"compound search with a host hook no slower than grep -E, {n:,} "
+                   "synsets (library; `qx --compounds` beside it)",
+                   f"median ratio {lib:.2f} (qx: {qx:.2f})", lib <= TARGET_GREP,
+                   "With a hook every line must still be counted (the hook is called "
+                   "every 2,000 lines whose lemma is at least as long as the word), so "
+                   "the scan visits each line's lemma end and newline (found 64 bytes "
+                   "at a time as bit masks) instead of jumping from one occurrence of "
+                   "the word to the next as it does without a hook. `qx --compounds` "
+                   "does not go through the library's search type 28 at all: it lists "
+                   "compounds with a scan of its own in tools/qx (a callback per index "
+                   "line), which this work does not touch.")
+        out.append(f"- {n:,} synsets: median library ÷ grep {lib:.2f}, qx ÷ grep {qx:.2f}.")
+    out.append("")
+
+
+def section_lemma(work, out):
+    rows = read_tsv(work / "lemma.tsv")
+    if not rows:
+        return
+    out.append("### Lemmatising against hunspell's stemmer and Snowball\n")
+    out.append("`qxbench-lemma`: the same tokens (the inflected list and the query "
+               "words, alternating, cycled) single-threaded, one pass each. The library "
+               "case is what a host lemmatiser asks of it: `in_qx` (which parts of speech "
+               "list the token) and every base form of `morphstr` for each part of "
+               "speech. hunspell's stem with the en_US dictionary and Snowball's English "
+               "stemmer answer other questions (a dictionary's stems, a suffix-stripped "
+               "stem) and see synthetic words they do not know; they are the speed "
+               "references. `qx-files` is the library with `QX_NO_MEMCACHE=1` (exception "
+               "lists searched in the files, full `is_defined` checks): its checksum must "
+               "equal the library's.\n")
+    out.append("| case | tokens | seconds | tokens per second | output checksum |")
+    out.append("|---|---|---|---|---|")
+    rates, sums = {}, {}
+    for r in rows:
+        if r[0] == "example":
+            continue
+        name, tokens, secs, checksum = r[:4]
+        rate = int(tokens) / float(secs)
+        rates[name], sums[name] = rate, checksum
+        out.append(f"| {name} | {int(tokens):,} | {float(secs):.2f} | {rate:,.0f} | "
+                   f"`{checksum}` |")
+    out.append("")
+    examples = [r for r in rows if r[0] == "example"]
+    if examples:
+        out.append("Example outputs (library: lemmas per part of speech, noun | verb | "
+                   "adjective | adverb):\n")
+        out.append("| token | case | output |")
+        out.append("|---|---|---|")
+        for _, case, token, text in (r[:4] if len(r) >= 4 else r[:3] + [""] for r in examples):
+            out.append(f"| {token} | {case} | `{text.strip() or '(none)'}` |")
+        out.append("")
+    if "qx" in rates and "hunspell" in rates:
+        ratio = rates["qx"] / rates["hunspell"]
+        same = sums.get("qx-files") == sums.get("qx")
+        target(f"lemmatising ≥ {TARGET_LEMMA:.0f}× hunspell's stemmer, same output as "
+               "the file searches", f"{ratio:.2f}× ({rates['qx']:,.0f} against "
+               f"{rates['hunspell']:,.0f} tokens/s); output "
+               f"{'identical' if same else '**differs**'}", ratio >= TARGET_LEMMA and same,
+               "Each token is still looked up in four indexes and tried against every "
+               "ending rule of its part of speech, and each candidate base form is "
+               "searched in the index with all its spelling variants: several "
+               "bisections of the sorted files per token, where a stemmer only rewrites "
+               "the token.")
+        out.append(f"- Target: at least {TARGET_LEMMA:.0f}× hunspell's stemmer: {ratio:.2f}× "
+                   f"— {verdict(ratio >= TARGET_LEMMA)}; with the in-memory paths off "
+                   f"{rates.get('qx-files', 0):,.0f} tokens/s, output "
+                   f"{'identical' if same else '**different**'}.")
         out.append("")
 
 
@@ -492,8 +617,10 @@ def main():
     section_lookup(m, body)
     section_oneword(work, body)
     section_compound(work, m, body)
+    section_compound_qx(work, body)
     section_whole(work, body)
     section_searches(m, body)
+    section_lemma(work, body)
     section_memory(work, body)
     section_threads(m, body)
     section_measures(work, body)

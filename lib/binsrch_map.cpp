@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #include "context.h"
 #include "map_guard.h"
@@ -86,6 +87,38 @@ constexpr int kTreeLevels = 15;
 constexpr int kLeafLevels = 6;
 constexpr uint64_t kNoLine = ~uint64_t{0};
 
+// What is kept in memory about one mapped file besides its prefix tree: a
+// hash table of its lines by key (built on first request) and a memo of
+// small numbers (the sense numbers of getsearchsense). Both go with the
+// map: whenever the map is checked again and found changed, they are
+// dropped with it, so they are exactly as valid as the map.
+struct Extras {
+  // The key table: open addressing, a power-of-two number of slots, each
+  // the line's start plus one (0 for a free slot) in the low 32 bits, the
+  // key's length in the next 16 and 16 bits of its hash in the top ones.
+  // `usable` is false when the file is one bin_search would not answer for
+  // exactly as a table does (keys not ascending, a line as long as the
+  // search keeps): every lookup then goes to bin_search. It is built once
+  // the file has been asked about often enough to repay the scan.
+  // The slots live in anonymous pages of their own, outside the heap (16
+  // bytes per line at most), like the prefix tree.
+  unsigned long requests = 0;
+  bool built = false, usable = false;
+  uint64_t *slots = nullptr;
+  std::size_t slot_count = 0;
+  // The memo, cleared whenever it reaches kMemoMax entries: enough for the
+  // words of one polysemous word's web, and a bounded heap.
+  std::unordered_map<std::string, int> memo;
+
+  Extras() = default;
+  Extras(const Extras &) = delete;
+  Extras &operator=(const Extras &) = delete;
+  ~Extras() {
+    if (slots != nullptr) munmap(slots, slot_count * sizeof(uint64_t));
+  }
+};
+constexpr std::size_t kMemoMax = 512;
+
 struct Mapping {
   FILE *fp = nullptr;  // the stream it serves; null for a free slot
   const char *data = nullptr;
@@ -98,11 +131,14 @@ struct Mapping {
   unsigned used = 0;         // for choosing the slot to reuse
   uint64_t *tree = nullptr;  // key prefixes, block after block
   std::size_t tree_nodes = 0;
-  unsigned faults = 0;  // map_faults() when the map was last checked
-  long checked = 0;     // coarse monotonic second of the last check
+  unsigned faults = 0;       // map_faults() when the map was last checked
+  long checked = 0;          // coarse monotonic second of the last check
+  Extras *extras = nullptr;  // made on first request
 };
 
-constexpr std::size_t kMappings = 16;  // the database has 11 sorted files
+// The database has 17 files read through maps: sorted files, data files
+// and exception lists.
+constexpr std::size_t kMappings = 24;
 // Bumped by every edit of a sorted file in this process, whichever context
 // made it: every context's maps are checked again.
 std::atomic<unsigned> edit_count{0};
@@ -156,6 +192,7 @@ void unmap(Mapping &m) {
     munmap(const_cast<char *>(m.data), m.size);
   }
   if (m.tree != nullptr) munmap(m.tree, m.tree_nodes * sizeof(uint64_t));
+  delete m.extras;
   m = Mapping{};
 }
 
@@ -214,10 +251,15 @@ bool validate(Mapping &m, FILE *fp) {
   if (!same_file(m, st)) {
     unmap(m);
     if (!map_file(m, fd, st)) return false;
-  } else if (m.edits != edit_count && m.tree != nullptr) {
+  } else if (m.edits != edit_count) {
     // An edit may have changed the bytes under the map without changing
     // the file's size or time stamp as far as fstat can tell.
-    std::fill_n(m.tree, m.tree_nodes, uint64_t{0});
+    if (m.tree != nullptr) std::fill_n(m.tree, m.tree_nodes, uint64_t{0});
+    delete m.extras;
+    m.extras = nullptr;
+  } else if (m.extras != nullptr && m.faults != qx::map_faults()) {
+    delete m.extras;  // some map lost pages: this one may have been cut
+    m.extras = nullptr;
   }
   m.fp = fp;
   m.edits = edit_count;
@@ -245,7 +287,7 @@ Mapping &slot_to_reuse() {
 }
 
 // The map of the stream's file, or null when the stream uses stdio.
-const Mapping *mapping_for(FILE *fp) {
+Mapping *mapping_for(FILE *fp) {
   qx::MapCache &maps = cache();
   auto &mappings = maps.mappings;
   Mapping *slot = &mappings[maps.last_mapping];
@@ -575,9 +617,139 @@ bool search_map(const Mapping &m, std::string_view sought, char *line) {
   return state == Search::kFound;
 }
 
+// ---- The key table and the memo --------------------------------------------
+
+std::size_t hash_key(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
+}
+
+// The key of the line at `at`: the text before its first blank or newline.
+std::string_view key_of(std::string_view file, std::size_t at) {
+  return file.substr(at, key_length(file.data() + at, file.size() - at));
+}
+
+uint64_t slot_of(std::size_t at, std::size_t key_size, std::size_t hash) {
+  return (uint64_t{at} + 1) | (uint64_t{key_size} << 32) |
+         (static_cast<uint64_t>(hash >> 48) << 48);
+}
+
+// Fills the key table of m, or leaves it unusable. bin_search finds every
+// key of a file whose keys ascend strictly and whose lines are all shorter
+// than what it keeps, and nothing else; lines with the empty key (notice
+// lines, which begin with a blank) may come first, and only the empty key
+// itself, never asked of the table, would find them.
+void build_table(const Mapping &m, Extras &x) {
+  x.built = true;
+  const std::string_view file(m.data, m.size);
+  if (file.size() >= UINT32_MAX) return;
+  // One pass to check the file and count its keys, one to fill the table.
+  std::size_t keys = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string_view previous;
+    for (std::size_t at = 0; at < file.size();) {
+      const void *nl = std::memchr(file.data() + at, '\n', file.size() - at);
+      const std::size_t end =
+          nl == nullptr ? file.size()
+                        : static_cast<std::size_t>(
+                              static_cast<const char *>(nl) - file.data()) +
+                              1;
+      const std::string_view key = key_of(file, at);
+      if (pass == 0) {
+        if (end - at >= QX_SORTLINE - 1) return;
+        if (key.empty() ? !previous.empty()  // an empty key after a word
+                        : !previous.empty() && !(previous < key))
+          return;
+        if (!key.empty()) ++keys;
+      } else if (!key.empty()) {
+        const std::size_t h = hash_key(key);
+        std::size_t i = h & (x.slot_count - 1);
+        while (x.slots[i] != 0) i = (i + 1) & (x.slot_count - 1);
+        x.slots[i] = slot_of(at, key.size(), h);
+      }
+      if (!key.empty()) previous = key;
+      at = end;
+    }
+    if (pass == 0) {
+      std::size_t size = 16;
+      while (size < 2 * keys) size *= 2;
+      void *p = mmap(nullptr, size * sizeof(uint64_t), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) return;  // lookups go to bin_search
+      x.slots = static_cast<uint64_t *>(p);
+      x.slot_count = size;
+    }
+  }
+  x.usable = true;
+}
+
+Extras &extras_of(Mapping &m) {
+  if (m.extras == nullptr) m.extras = new Extras;
+  return *m.extras;
+}
+
 }  // namespace
 
 namespace qx {
+
+bool memcache_disabled() {
+  static const bool disabled = [] {
+    const char *v = std::getenv("QX_NO_MEMCACHE");
+    return v != nullptr && v[0] != '\0' && std::string_view(v) != "0";
+  }();
+  return disabled;
+}
+
+int mapped_line_by_key(FILE *fp, std::string_view key, std::string_view &line) {
+  if (memcache_disabled() || key.empty()) return -1;
+  Mapping *m = mapping_for(fp);
+  if (m == nullptr) return -1;
+  Extras &x = extras_of(*m);
+  if (!x.built) {
+    // Building scans the file once: worth it after about one request per
+    // 64 bytes of file (a few thousand for an exception list, tens of
+    // thousands for a noun index), never for a single lookup.
+    if (++x.requests < m->size / 64) return -1;
+    build_table(*m, x);
+  }
+  if (!x.usable) return -1;
+  const std::size_t h = hash_key(key);
+  const uint64_t want = slot_of(0, key.size(), h) & ~uint64_t{0xffffffffu};
+  const std::size_t mask = x.slot_count - 1;
+  for (std::size_t i = h & mask; x.slots[i] != 0; i = (i + 1) & mask) {
+    const uint64_t slot = x.slots[i];
+    if ((slot & ~uint64_t{0xffffffffu}) != want) continue;
+    const std::size_t at = (slot & 0xffffffffu) - 1;
+    if (std::memcmp(m->data + at, key.data(), key.size()) != 0) continue;
+    const void *nl = std::memchr(m->data + at, '\n', m->size - at);
+    const std::size_t end = nl == nullptr
+                                ? m->size
+                                : static_cast<std::size_t>(
+                                      static_cast<const char *>(nl) - m->data) +
+                                      1;
+    line = std::string_view(m->data + at, end - at);
+    return 1;
+  }
+  return 0;
+}
+
+bool memo_get(FILE *fp, const std::string &key, int &value) {
+  if (memcache_disabled()) return false;
+  Mapping *m = mapping_for(fp);
+  if (m == nullptr || m->extras == nullptr) return false;
+  const auto it = m->extras->memo.find(key);
+  if (it == m->extras->memo.end()) return false;
+  value = it->second;
+  return true;
+}
+
+void memo_put(FILE *fp, const std::string &key, int value) {
+  if (memcache_disabled()) return;
+  Mapping *m = mapping_for(fp);
+  if (m == nullptr) return;
+  auto &memo = extras_of(*m).memo;
+  if (memo.size() >= kMemoMax) memo.clear();
+  memo.emplace(key, value);
+}
 
 bool search_mapped(FILE *fp, std::string_view key, char *line, bool &found) {
   const Mapping *m = mapping_for(fp);

@@ -4,6 +4,7 @@
 #define QX_BINSRCH_MAP_H
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace qx {
@@ -23,6 +24,26 @@ bool search_mapped(FILE *fp, std::string_view key, char *line, bool &found);
 // (the stream is then left at the map's marker); empty when it must be read
 // through stdio. Valid until the next call of a sorted-file function.
 std::string_view mapped_contents(FILE *fp);
+
+// True when QX_NO_MEMCACHE is set (and not "0") in the environment at the
+// first call: the in-memory tables below, the synset lines read through
+// the map and the existence-only checks of the morphology are then not
+// used, and every result comes from the file searches alone.
+bool memcache_disabled();
+
+// The line whose key (the text before its first blank) is exactly key, from
+// a hash table over fp's mapped file, built on the first call: 1 with line
+// set to it (its newline included, as bin_search leaves it), 0 when the file
+// has no such line, -1 when the answer must come from bin_search (no map,
+// the tables switched off, or a file not sorted strictly by key). Valid
+// until the next call of a sorted-file function.
+int mapped_line_by_key(FILE *fp, std::string_view key, std::string_view &line);
+
+// A memo of numbers derived from fp's mapped file, kept as long as its map
+// stays valid, bounded in size. memo_get is false when nothing is kept for
+// key (or the stream is not mapped).
+bool memo_get(FILE *fp, const std::string &key, int &value);
+void memo_put(FILE *fp, const std::string &key, int value);
 
 // Every edit of a sorted file calls this: each map is checked against its
 // file again before its next use.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "binsrch_map.h"
+#include "defined.h"
 #include "qxinternal.h"
 
 namespace {
@@ -47,16 +49,38 @@ void end_iteration() {
   qx::ctx().endlp_set = qx::ctx().endlp_sep = false;
 }
 
+bool finish_exception_line();
+
 // Copies the exception line of word into line; false when the word has no
 // line, or a line too long to hold whole (its forms could not be trusted).
 bool load_exception_line(const char *word, FILE *fp) {
   std::size_t len = std::strlen(word);
   if (len == 0 || len >= QX_WORDBUF) return false;
+  // The list's lines are looked up in a table kept with its map when there
+  // is one (as exact as the file search), else by the file search.
+  std::string_view line;
+  switch (qx::mapped_line_by_key(fp, std::string_view(word, len), line)) {
+    case 0:
+      return false;
+    case 1:
+      if (line.size() >= sizeof qx::ctx().exc_line) return false;
+      std::memcpy(qx::ctx().exc_line, line.data(), line.size());
+      qx::ctx().exc_line[line.size()] = '\0';
+      return finish_exception_line();
+    default:
+      break;
+  }
   const char *found = bin_search(word, fp);
   if (!found) return false;
   std::size_t n = std::strlen(found);
   if (n >= sizeof qx::ctx().exc_line) return false;
   std::memcpy(qx::ctx().exc_line, found, n + 1);
+  return finish_exception_line();
+}
+
+// Starts the iteration over the forms of the line in exc_line; false when
+// it has none.
+bool finish_exception_line() {
   const char *blank = std::strchr(qx::ctx().exc_line, ' ');
   if (!blank) return false;
   qx::ctx().endlp = static_cast<std::size_t>(blank - qx::ctx().exc_line);
@@ -139,7 +163,7 @@ char *morphword(const char *word, int pos) {
     qx::ctx().morph_retval[0] = '\0';
     append_bounded(qx::ctx().morph_retval, wordbase(work, rule));
     if (std::strcmp(qx::ctx().morph_retval, work) != 0 &&
-        is_defined(qx::ctx().morph_retval, pos)) {
+        qx::word_is_defined(qx::ctx().morph_retval, pos)) {
       if (!append_bounded(qx::ctx().morph_retval, ending)) return nullptr;
       return qx::ctx().morph_retval;
     }

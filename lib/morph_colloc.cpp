@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "binsrch_map.h"
+#include "defined.h"
 #include "qxinternal.h"
 
 namespace {
@@ -96,6 +98,15 @@ char *first_call(const char *origstr, int pos) {
     if (char *base = morphword(qx::ctx().colloc_str, pos);
         base && differs(base, qx::ctx().colloc_str))
       return base;
+    // A single word: the word-by-word pass below would call morphword once
+    // more on the same word, which leaves every state as this call did and
+    // gives the same answer (none, or the word itself): nothing to hand out.
+    if (words == 1 && cntwords(qx::ctx().colloc_str, '-') == 1 &&
+        !qx::memcache_disabled()) {
+      qx::ctx().svcnt = 1;
+      std::memcpy(qx::ctx().colloc_searchstr, qx::ctx().colloc_str, len + 1);
+      return nullptr;
+    }
   }
   if (pos == VERB && words > 1) {
     if (int prep = hasprep(qx::ctx().colloc_str, words)) {
@@ -106,7 +117,7 @@ char *first_call(const char *origstr, int pos) {
   qx::ctx().svcnt = cntwords(qx::ctx().colloc_str, '-');
   if (!reduce_word_by_word(pos, qx::ctx().svcnt)) return nullptr;
   if (differs(qx::ctx().colloc_searchstr, qx::ctx().colloc_str) &&
-      is_defined(qx::ctx().colloc_searchstr, pos))
+      qx::word_is_defined(qx::ctx().colloc_searchstr, pos))
     return qx::ctx().colloc_searchstr;
   return nullptr;
 }
@@ -127,7 +138,7 @@ char *later_call(int pos) {
 bool defined_verb(std::string_view head, std::string_view tail) {
   WordBuf out(qx::ctx().prep_retval);
   return out.append(head) && out.append(tail) &&
-         is_defined(qx::ctx().prep_retval, VERB);
+         qx::word_is_defined(qx::ctx().prep_retval, VERB);
 }
 
 // Tries a verb base with the rest of the phrase, then with the changed end.

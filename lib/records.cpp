@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "binsrch_map.h"
 #include "qxassert.h"
 #include "qxinternal.h"
 
@@ -214,6 +215,23 @@ long read_data_line(FILE *fp) {
   return overlong ? -2 : len;
 }
 
+// The line of the mapped data file at offset into dataline, as
+// read_data_line would leave it; false where read_data_line gives -1 or -2
+// (nothing at offset, or a line that does not fit).
+bool copy_data_line(std::string_view file, long offset) {
+  const auto at = static_cast<std::size_t>(offset);
+  if (at >= file.size()) return false;
+  std::string_view line = file.substr(at);
+  const std::size_t nl = line.find('\n');
+  if (nl != std::string_view::npos) line = line.substr(0, nl + 1);
+  if (line.size() > QX_DATALINE - 1) return false;
+  std::memcpy(qx::ctx().dataline, line.data(), line.size());
+  qx::ctx().dataline[line.size()] = '\0';
+  return true;
+}
+
+Synset *synset_from_line(long where, int pos, const char *word);
+
 // Reads the words of a synset line; false when the line is malformed.
 bool parse_words(Tokens &toks, Synset *synptr, const char *word) {
   int n = static_cast<int>(parse_number(toks.next(), 16, INT_MAX));
@@ -358,6 +376,20 @@ IndexEntry *index_lookup(const char *word, int pos) {
   std::size_t len = std::strlen(word);
   // The empty key is that of header lines; overlong words are in no index.
   if (len == 0 || len >= QX_WORDBUF) return nullptr;
+  // Through the index's key table when it has one (exactly the lines
+  // bin_search finds, and the found line left where bin_search leaves it).
+  std::string_view mapped;
+  switch (qx::mapped_line_by_key(qx::ctx().indexfps[fpos],
+                                 std::string_view(word, len), mapped)) {
+    case 0:
+      return nullptr;
+    case 1:
+      std::memcpy(qx::ctx().bin_line, mapped.data(), mapped.size());
+      qx::ctx().bin_line[mapped.size()] = '\0';
+      return parse_index_line(qx::ctx().bin_line);
+    default:
+      break;
+  }
   const char *line = bin_search(word, qx::ctx().indexfps[fpos]);
   if (!line) return nullptr;
   return parse_index_line(line);
@@ -393,9 +425,16 @@ Synset *read_synset(int pos, long offset, const char *word) {
                partnames[fpos]);
     return nullptr;
   }
-  if (offset < 0 || std::fseek(qx::ctx().datafps[fpos], offset, SEEK_SET) != 0)
-    return nullptr;
-  return parse_synset(qx::ctx().datafps[fpos], fpos, word);
+  if (offset < 0) return nullptr;
+  FILE *fp = qx::ctx().datafps[fpos];
+  // Through the map when the stream has one: the line is taken from it as
+  // the stdio reading would take it, without a seek or a read.
+  if (const std::string_view file = qx::mapped_contents(fp); !file.empty()) {
+    if (!copy_data_line(file, offset)) return nullptr;
+    return synset_from_line(offset, fpos, word);
+  }
+  if (std::fseek(fp, offset, SEEK_SET) != 0) return nullptr;
+  return parse_synset(fp, fpos, word);
 }
 
 Synset *parse_synset(FILE *fp, int pos, const char *word) {
@@ -403,7 +442,14 @@ Synset *parse_synset(FILE *fp, int pos, const char *word) {
   long where = std::ftell(fp);
   long len = read_data_line(fp);
   if (len < 0) return nullptr;  // end of file, or a line beyond the buffer
+  return synset_from_line(where, pos, word);
+}
 
+}  // extern "C"
+
+namespace {
+
+Synset *synset_from_line(long where, int pos, const char *word) {
   Synset *synptr = static_cast<Synset *>(std::calloc(1, sizeof(Synset)));
   QX_ASSERT(synptr);
   synptr->resulttype = -1;
@@ -415,6 +461,10 @@ Synset *parse_synset(FILE *fp, int pos, const char *word) {
   }
   return synptr;
 }
+
+}  // namespace
+
+extern "C" {
 
 void free_synset(Synset *synptr) {
   if (!synptr) return;

@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "binsrch_map.h"
 #include "qxinternal.h"
 #include "search_text.h"
@@ -64,8 +68,11 @@ bool compound_contains(std::string_view lemma, std::string_view word) {
 // count of lines matters only up to the first counted line (where the
 // interruption flag is looked at once); after it, the search jumps from one
 // occurrence of the word to the next (find_word) and looks only at the
-// lines that hold one. QX_NO_MMAP=1 in the environment selects the
-// line-by-line reading instead; both give the same result.
+// lines that hold one. With a hook, every line is still counted (the hook is
+// called every kEventEvery counted lines), but only by the length of its
+// lemma: lines before the next occurrence are not looked at further.
+// QX_NO_MMAP=1 in the environment selects the line-by-line reading instead;
+// both give the same result.
 
 constexpr std::size_t kPiece = 1023;
 // Small enough to stay in the processor's cache between the read and the
@@ -158,6 +165,66 @@ const char *find_word(std::string_view text, std::string_view word) {
   return static_cast<const char *>(hit);
 }
 
+// The positions of newlines, and of blanks, newlines and NUL bytes (what
+// ends a lemma), in a block of text: found 64 bytes at a time as bit masks,
+// so that walking from line to line costs a few bit operations a line.
+class Stops {
+ public:
+  enum Kind { kNewline, kStop };
+  explicit Stops(std::string_view data) : data_(data) {}
+
+  // The first position at or after from that holds a byte of kind, or the
+  // size of the data.
+  std::size_t next(std::size_t from, Kind kind) {
+    while (from < data_.size()) {
+      const std::size_t base = from & ~std::size_t{63};
+      if (base != base_) load(base);
+      const uint64_t bits =
+          (kind == kNewline ? newline_ : stop_) >> (from - base);
+      if (bits != 0)
+        return std::min(from + static_cast<std::size_t>(__builtin_ctzll(bits)),
+                        data_.size());
+      from = base + 64;
+    }
+    return data_.size();
+  }
+
+ private:
+  void load(std::size_t base) {
+    base_ = base;
+    newline_ = stop_ = 0;
+    const char *p = data_.data() + base;
+    const std::size_t n = std::min<std::size_t>(64, data_.size() - base);
+#if defined(__SSE2__)
+    if (n == 64) {
+      const __m128i nl = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' ');
+      const __m128i zero = _mm_setzero_si128();
+      for (int k = 0; k < 4; ++k) {
+        const __m128i v =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+        const __m128i is_nl = _mm_cmpeq_epi8(v, nl);
+        const uint64_t m_nl = static_cast<uint32_t>(_mm_movemask_epi8(is_nl));
+        const uint64_t m_stop = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_or_si128(is_nl, _mm_or_si128(_mm_cmpeq_epi8(v, blank),
+                                             _mm_cmpeq_epi8(v, zero)))));
+        newline_ |= m_nl << (16 * k);
+        stop_ |= m_stop << (16 * k);
+      }
+      return;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = p[i];
+      if (c == '\n') newline_ |= uint64_t{1} << i;
+      if (c == '\n' || c == ' ' || c == '\0') stop_ |= uint64_t{1} << i;
+    }
+  }
+
+  std::string_view data_;
+  std::size_t base_ = ~std::size_t{0};
+  uint64_t newline_ = 0, stop_ = 0;
+};
+
 // One compound search: the word, the count of lines with a lemma at least
 // as long as the word, and the acceptance rule.
 class CompoundScan {
@@ -185,6 +252,8 @@ class CompoundScan {
 
   // A block of whole lines; false when the search must stop.
   bool block(std::string_view data) {
+    if (qx::ctx().interface_doevents_func != nullptr && !word_.empty())
+      return block_counted(data);
     std::size_t at = 0;
     while (at < data.size()) {
       if (may_skip()) {
@@ -202,6 +271,68 @@ class CompoundScan {
       if (end == std::string_view::npos) end = data.size();
       if (!line(data.substr(at, end - at))) return false;
       at = end + 1;
+    }
+    return true;
+  }
+
+  // A block of whole lines with a host hook: every line is counted, so that
+  // the hook is called at the same lines as line by line, but only the
+  // lines from the next occurrence of the word on are looked at whole.
+  bool block_counted(std::string_view data) {
+    std::size_t at = 0;
+    std::size_t hit = next_hit(data, 0);
+    Stops stops(data);
+    while (at < data.size()) {
+      if (hit < data.size() && hit - at < kPiece) {
+        // The word may be in this line: looked at whole.
+        std::size_t end = data.find('\n', at);
+        if (end == std::string_view::npos) end = data.size();
+        if (hit < end) {
+          if (!line(data.substr(at, end - at))) return false;
+          hit = next_hit(data, end + 1);
+          at = end + 1;
+          continue;
+        }
+      }
+      // Counted by its lemma alone: the bytes up to the first blank,
+      // newline or NUL, then the rest of the line skipped.
+      const std::size_t stop = stops.next(at, Stops::kStop);
+      const char c = stop < data.size() ? data[stop] : '\n';
+      if (c == ' ' && stop - at < kPiece && stop - at >= word_.size() &&
+          !count_line())
+        return false;
+      const std::size_t nl =
+          c == '\n' ? stop : stops.next(stop, Stops::kNewline);
+      if (nl >= data.size()) break;
+      at = nl + 1;
+      // An occurrence past the first kPiece bytes of a long line is not in
+      // its lemma: the search goes on from the next line.
+      if (hit < at) hit = next_hit(data, at);
+    }
+    return true;
+  }
+
+  // Where the word next occurs in data from `from` on, or npos.
+  std::size_t next_hit(std::string_view data, std::size_t from) const {
+    if (from >= data.size()) return std::string_view::npos;
+    const char *hit =
+        word_.size() == 1
+            ? static_cast<const char *>(
+                  std::memchr(data.data() + from, word_[0], data.size() - from))
+            : find_word(data.substr(from), word_);
+    return hit == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(hit - data.data());
+  }
+
+  // line()'s count for a line with a long enough lemma that does not hold
+  // the word: the hook is called where line() would call it. Nothing is
+  // printed here, so the result buffer can only have overflowed through
+  // the hook.
+  bool count_line() {
+    if (counted_++ % kEventEvery == 0) {
+      interface_doevents();
+      if (qx::ctx().abortsearch) return false;
+      return !qx::result_overflowed();
     }
     return true;
   }

@@ -5,7 +5,10 @@
 // records.cpp.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "binsrch_map.h"
+#include "defined.h"
 #include "qxassert.h"
 #include "qxinternal.h"
 
@@ -64,6 +67,46 @@ void append_sense(Synset *rec, Synset *&result, Synset *&last,
   last = rec;
 }
 
+// is_defined's loop: the published form count and senses per form, and the
+// mask of searches the word has. Without whole_mask the holonym and
+// meronym searches of nouns (which read every sense's synset) are left out
+// of the mask; it is nonzero exactly when is_defined's is.
+unsigned int defined_mask(char *word, int pos, bool whole_mask) {
+  qx::ctx().qxresults.sensesprinted = 0;
+  qx::ctx().qxresults.formcount = 0;
+  qx::ctx().qxresults.textresult = nullptr;
+  qx::ctx().qxresults.synsetresult = nullptr;
+  unsigned int mask = 0;
+  if (!word) return 0;  // a null word would continue another iteration
+
+  for (IndexEntry *idx = getindex(word, pos); idx;
+       idx = getindex(nullptr, pos)) {
+    if (qx::ctx().qxresults.formcount < kMaxForms)
+      qx::ctx().qxresults.formsenses[qx::ctx().qxresults.formcount] =
+          idx->numsenses;
+    mask |= 0x30300020u;  // similar-to, synonyms, familiarity, grep, overview
+    for (int i = 0; i < idx->numptruse; ++i) {
+      int t = idx->ptruse[i];
+      mask |= 1u << (static_cast<unsigned>(t) % 32);
+      if (pos == NOUN && t >= MEMBERHOLOPTR && t <= PARTHOLOPTR)
+        mask |= 1u << HOLONYMPTR;
+      if (pos == NOUN && t >= MEMBERMEROPTR && t <= PARTMEROPTR)
+        mask |= 1u << MERONYMPTR;
+      if (pos == ADJ && t == SIMILARPTR) mask |= 1u << ANTONYMPTR;
+    }
+    if (pos == NOUN && whole_mask) {
+      mask |= 1u << RELATIVESSEARCH;
+      if (HasHoloMero(idx, HMERONYMSEARCH)) mask |= 1u << HMERONYMSEARCH;
+      if (HasHoloMero(idx, HHOLONYMSEARCH)) mask |= 1u << HHOLONYMSEARCH;
+      if (mask & (1u << HYPERNYMPTR)) mask |= 1u << COORDSEARCH;
+    } else if (pos == VERB) {
+      mask |= 1u << RELATIVESSEARCH;
+    }
+    free_index(idx);
+    ++qx::ctx().qxresults.formcount;
+  }
+  return mask;
+}
 }  // namespace
 
 extern "C" {
@@ -182,7 +225,18 @@ int getsearchsense(Synset *synptr, int whichword) {
   strsubst(qx::ctx().senseword, ' ', '_');
   strtolower(qx::ctx().senseword);
 
-  IndexEntry *idx = index_lookup(qx::ctx().senseword, getpos(synptr->pos));
+  // A polysemous word's web meets the same words again and again: the
+  // sense number is kept with the index file's map, for as long as the map
+  // stays valid.
+  const int pos = getpos(synptr->pos);
+  FILE *fp = pos >= 1 && pos <= NUMPARTS ? qx::ctx().indexfps[pos] : nullptr;
+  std::string key;
+  if (fp != nullptr && !qx::memcache_disabled()) {
+    key.append(qx::ctx().senseword).push_back(' ');
+    key.append(std::to_string(synptr->fileoff));
+    if (int found; qx::memo_get(fp, key, found)) return found;
+  }
+  IndexEntry *idx = index_lookup(qx::ctx().senseword, pos);
   if (!idx) return 0;
   int found = 0;
   for (int k = 0; k < idx->numsenses; ++k) {
@@ -192,44 +246,12 @@ int getsearchsense(Synset *synptr, int whichword) {
     }
   }
   free_index(idx);
+  if (!key.empty()) qx::memo_put(fp, key, found);
   return found;
 }
 
 unsigned int is_defined(char *word, int pos) {
-  qx::ctx().qxresults.sensesprinted = 0;
-  qx::ctx().qxresults.formcount = 0;
-  qx::ctx().qxresults.textresult = nullptr;
-  qx::ctx().qxresults.synsetresult = nullptr;
-  unsigned int mask = 0;
-  if (!word) return 0;  // a null word would continue another iteration
-
-  for (IndexEntry *idx = getindex(word, pos); idx;
-       idx = getindex(nullptr, pos)) {
-    if (qx::ctx().qxresults.formcount < kMaxForms)
-      qx::ctx().qxresults.formsenses[qx::ctx().qxresults.formcount] =
-          idx->numsenses;
-    mask |= 0x30300020u;  // similar-to, synonyms, familiarity, grep, overview
-    for (int i = 0; i < idx->numptruse; ++i) {
-      int t = idx->ptruse[i];
-      mask |= 1u << (static_cast<unsigned>(t) % 32);
-      if (pos == NOUN && t >= MEMBERHOLOPTR && t <= PARTHOLOPTR)
-        mask |= 1u << HOLONYMPTR;
-      if (pos == NOUN && t >= MEMBERMEROPTR && t <= PARTMEROPTR)
-        mask |= 1u << MERONYMPTR;
-      if (pos == ADJ && t == SIMILARPTR) mask |= 1u << ANTONYMPTR;
-    }
-    if (pos == NOUN) {
-      mask |= 1u << RELATIVESSEARCH;
-      if (HasHoloMero(idx, HMERONYMSEARCH)) mask |= 1u << HMERONYMSEARCH;
-      if (HasHoloMero(idx, HHOLONYMSEARCH)) mask |= 1u << HHOLONYMSEARCH;
-      if (mask & (1u << HYPERNYMPTR)) mask |= 1u << COORDSEARCH;
-    } else if (pos == VERB) {
-      mask |= 1u << RELATIVESSEARCH;
-    }
-    free_index(idx);
-    ++qx::ctx().qxresults.formcount;
-  }
-  return mask;
+  return defined_mask(word, pos, true);
 }
 
 int HasHoloMero(IndexEntry *idx, int searchtype) {
@@ -254,3 +276,12 @@ int HasPtr(Synset *synptr, int ptrtyp) {
 }
 
 }  // extern "C"
+
+namespace qx {
+
+bool word_is_defined(char *word, int pos) {
+  if (memcache_disabled()) return is_defined(word, pos) != 0;
+  return defined_mask(word, pos, false) != 0;
+}
+
+}  // namespace qx
