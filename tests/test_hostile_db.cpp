@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "owned.h"
 #include "qx.h"
 #include "records.h"
 
@@ -149,7 +150,30 @@ TEST_F(HostileDb, SoundFixtureAnswersEverySearch) {
 }
 
 // Every file of the database cut short at several points, down to nothing.
-TEST_F(HostileDb, TruncatedFilesGiveNoCrash) {
+// The gloss of a word's first sense read through its index entry; empty
+// when either line is missing or unusable.
+std::string first_gloss(const char *word, int pos) {
+  qx::IndexPtr idx(index_lookup(word, pos));
+  if (!idx || idx->numsenses < 1) return "";
+  qxtest::SynsetPtr s(read_synset(pos, idx->offset[0], word));
+  return s && s->defn ? s->defn : "";
+}
+
+// A cut file loses what lies beyond the cut and nothing else: words whose
+// files are whole keep their glosses, a file that lost only its last
+// newline still answers, and an emptied file answers nothing.
+TEST_F(HostileDb, TruncatedFilesLoseOnlyWhatWasCut) {
+  struct Word {
+    const char *word;
+    int pos;
+    const char *part;
+    const char *gloss;
+  };
+  const Word words[] = {{"dog", NOUN, "noun", "(a tame canine)"},
+                        {"tail", NOUN, "noun", "(the hind part)"},
+                        {"run", VERB, "verb", "(go)"},
+                        {"small", ADJ, "adj", "(not big)"},
+                        {"fast", ADV, "adv", "(quickly)"}};
   const qxtest::Db db = small_db();
   open(db);
   for (const char *name :
@@ -161,6 +185,18 @@ TEST_F(HostileDb, TruncatedFilesGiveNoCrash) {
       SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(cut));
       rewrite(name, whole.substr(0, cut));
       every_word();
+      for (const Word &w : words) {
+        SCOPED_TRACE(w.word);
+        const std::string file_name = name;
+        const bool cut_own = file_name == std::string(w.part) + ".dat" ||
+                             file_name == std::string(w.part) + ".idx";
+        if (!cut_own || cut == whole.size() - 1)
+          EXPECT_EQ(first_gloss(w.word, w.pos), w.gloss);
+        else if (cut <= 1)
+          EXPECT_EQ(first_gloss(w.word, w.pos), "");
+      }
+      if (std::string(name) == "noun.exc" && cut == whole.size() - 1)
+        EXPECT_STREQ(morphword("dogs", NOUN), "dog");
     }
     rewrite(name, whole);
   }
