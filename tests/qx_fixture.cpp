@@ -89,18 +89,20 @@ const std::map<std::string, std::string> kSource = {
 
 }  // namespace
 
+bool compile_lexicon(const std::map<std::string, std::string> &source,
+                     const std::string &src_dir, const std::string &db_dir) {
+  for (const auto &[name, text] : source)
+    qxtest::write_file(src_dir, name, text);
+  using qxtest::shell_quote;
+  return qxtest::run_shell(shell_quote(kQxdb) + " build " +
+                           shell_quote(src_dir) + " -o " + shell_quote(db_dir))
+             .status == 0;
+}
+
 // The fixture database, compiled once per test process.
 const std::string &fixture_db() {
   static qxtest::TempDir src, db;
-  static bool built = [] {
-    for (const auto &[name, text] : kSource)
-      qxtest::write_file(src.path(), name, text);
-    using qxtest::shell_quote;
-    return qxtest::run_shell(shell_quote(kQxdb) + " build " +
-                             shell_quote(src.path()) + " -o " +
-                             shell_quote(db.path()))
-               .status == 0;
-  }();
+  static bool built = compile_lexicon(kSource, src.path(), db.path());
   EXPECT_TRUE(built) << "qxdb could not compile the fixture";
   return db.path();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ inline const std::string kQx = QX_BINARY_DIR "/tools/qx/qx";
 inline const std::string kQxdb = QX_BINARY_DIR "/tools/qxdb/qxdb";
 inline const std::string kGoldenDir = QX_SOURCE_DIR "/tests/golden/qx";
 inline const std::string kBundled = QX_BINARY_DIR "/dict";
+
+// Writes the lexicon source files into src_dir and compiles them with qxdb
+// into db_dir; false when qxdb fails.
+bool compile_lexicon(const std::map<std::string, std::string> &source,
+                     const std::string &src_dir, const std::string &db_dir);
 
 // The fixture database, compiled once per test process.
 const std::string &fixture_db();
