@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "qxdb_harness.h"
+#include "vocabulary.h"
 
 namespace {
 
@@ -38,21 +39,7 @@ std::vector<std::string> split(const std::string &s) {
   return out;
 }
 
-int part_of(char letter) {
-  switch (letter) {
-    case 'n':
-      return 1;
-    case 'v':
-      return 2;
-    case 'a':
-    case 's':
-      return 3;
-    case 'r':
-      return 4;
-    default:
-      return 0;
-  }
-}
+int part_of(char letter) { return qx::pos_of_letter(letter); }
 
 void write(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;

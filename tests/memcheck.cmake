@@ -12,10 +12,9 @@ if(TARGET test_hostile_input)
   endforeach()
 endif()
 
-add_executable(qx_memcheck_driver "${CMAKE_CURRENT_LIST_DIR}/memcheck/driver.cpp"
-                                  "${CMAKE_CURRENT_LIST_DIR}/support/records.cpp")
+add_executable(qx_memcheck_driver "${CMAKE_CURRENT_LIST_DIR}/memcheck/driver.cpp")
 target_include_directories(qx_memcheck_driver PRIVATE "${CMAKE_CURRENT_LIST_DIR}/support")
-target_link_libraries(qx_memcheck_driver PRIVATE qx)
+target_link_libraries(qx_memcheck_driver PRIVATE qx-internal)
 
 add_custom_target(memcheck
   COMMAND "${CMAKE_CURRENT_LIST_DIR}/memcheck/run" "${CMAKE_BINARY_DIR}"

@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "owned.h"
 #include "qx.h"
 
 namespace {
 
-struct SetDeleter {
-  void operator()(BitSet *s) const { set_destroy(s); }
-};
-using Set = std::unique_ptr<BitSet, SetDeleter>;
+using Set = qx::SetPtr;
 
 Set make(uint32_t max_elem, std::initializer_list<uint32_t> elems = {}) {
   Set s(set_create(max_elem));

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
+#include "owned.h"
 #include "programs.h"
 #include "qx.h"
 
@@ -38,14 +41,46 @@ std::string first_pass(const std::string &out) {
   return out.substr(0, out.find("-------------\n"));
 }
 
+// The offsets of the chain from the first sense of a noun up its first
+// hypernym at each level, read straight from the data file: the route the
+// printed chain must take, whatever the lexicon holds.
+std::vector<long> first_hypernym_chain(const char *noun) {
+  std::vector<long> chain;
+  qx::IndexPtr idx(index_lookup(noun, NOUN));
+  if (!idx || idx->numsenses < 1) return chain;
+  long at = idx->offset[0];
+  while (at != 0 && chain.size() < 64) {
+    chain.push_back(at);
+    qx::SynsetPtr s(read_synset(NOUN, at, ""));
+    if (!s) break;
+    at = 0;
+    for (int i = 0; i < s->numptrs; ++i)
+      if (s->ptrtyp[i] == HYPERNYMPTR && s->ppos[i] == NOUN) {
+        at = s->ptroff[i];
+        break;
+      }
+  }
+  return chain;
+}
+
+// The offsets at the start of myqx's "OFFSET = { ... }" lines.
+std::vector<long> printed_offsets(const std::string &out) {
+  std::vector<long> offsets;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" = { ") != std::string::npos)
+      offsets.push_back(std::stol(line));
+  return offsets;
+}
+
 TEST_F(Bundled, InflectedNounReachesTheTopOfItsHierarchy) {
   const std::string noun = first_pass(run_myqx("dogs\n"));
   EXPECT_NE(noun.find("dogs => dog\n"), std::string::npos) << noun;
-  int chain = 0;
-  for (std::size_t at = 0; (at = noun.find(" = { (", at)) != std::string::npos;
-       ++at)
-    ++chain;
-  EXPECT_GE(chain, 10) << noun;  // dog, canine, carnivore ... entity
+  // dog, canine, carnivore ... entity: exactly the first-hypernym route
+  // (the top's list has no second record, so nothing follows it).
+  const std::vector<long> chain = first_hypernym_chain("dog");
+  ASSERT_GE(chain.size(), 2u);
+  EXPECT_EQ(printed_offsets(noun), chain) << noun;
   EXPECT_NE(noun.find("anything that exists"), std::string::npos) << noun;
 }
 
@@ -83,7 +118,12 @@ TEST_F(Bundled, CommonVerbHasManySensesWithFramesOrExamples) {
   const std::string frames = findtheinfo(word.data(), VERB, FRAMEPTR, 0);
   EXPECT_NE(frames.find("senses of run"), std::string::npos);
   EXPECT_NE(frames.find("EX: "), std::string::npos) << frames;
-  EXPECT_GE(qxresults.formsenses[0], 9);
+  // Every sense the index entry lists is searched; "many" is the nine of
+  // the lexicon's first round, a floor that only grows.
+  qx::IndexPtr idx(index_lookup("run", VERB));
+  ASSERT_TRUE(idx);
+  EXPECT_EQ(qxresults.formsenses[0], idx->numsenses);
+  EXPECT_GE(idx->numsenses, 9);
 }
 
 }  // namespace

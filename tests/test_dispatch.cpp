@@ -206,15 +206,11 @@ TEST_F(Dispatch, GoldenTexts) {
       {"synonyms_noun", "dog", NOUN, SYNONYMSEARCH, 0, nullptr, 0},
       {"synonyms_adj", "wet", ADJ, SYNONYMSEARCH, 0, nullptr, 0},
       {"synonyms_verb", "run", VERB, SYNONYMSEARCH, 0, nullptr, 0},
-      {"familiarity", "dog", NOUN, FREQSEARCH, 0, nullptr, 0},
       {"frames", "run", VERB, FRAMEPTR, 0, nullptr, 0},
       {"coordinates", "dog", NOUN, COORDSEARCH, 0, nullptr, 0},
       {"hier_meronyms", "dog", NOUN, HMERONYMSEARCH, 0, nullptr, 0},
       {"hier_holonyms", "paw", NOUN, HHOLONYMSEARCH, 0, nullptr, 0},
-      {"concordance", "kick_the_bucket", NOUN, CONCORDSEARCH, 0, nullptr, 0},
-      {"compounds", "dog", NOUN, GREPSEARCH, 0, nullptr, 0},
       {"overview", "dog", NOUN, OVERVIEWSEARCH, 0, nullptr, 0},
-      {"sense_two", "dog", NOUN, HYPERNYMPTR, 2, nullptr, 0},
       {"flag_fn", "dog", NOUN, HYPERNYMPTR, 0, &fnflag, 1},
       {"flag_d_off", "dog", NOUN, HYPERNYMPTR, 0, &dflag, 0},
       {"flag_sa_off", "dog", NOUN, HYPERNYMPTR, 0, &saflag, 0},
@@ -230,6 +226,35 @@ TEST_F(Dispatch, GoldenTexts) {
     std::string text = search(c.word, c.pos, c.type, c.whichsense);
     EXPECT_EQ(text.find('_'), std::string::npos);
     expect_golden(c.name, text);
+  }
+}
+
+// Whole texts short enough to read beside their case.
+TEST_F(Dispatch, ShortTexts) {
+  struct Case {
+    const char *word;
+    int pos, type, whichsense;
+    const char *text;
+  };
+  const Case cases[] = {
+      // The familiarity line: the polysemy count is the number of senses.
+      {"dog", NOUN, FREQSEARCH, 0,
+       "dog used as a noun is rare (polysemy count = 2)\n"},
+      // Every lemma holding the word, as written, in the index's order.
+      {"dog", NOUN, GREPSEARCH, 0,
+       "dog\ndog-ear\ndog ear\ndogma\ndomestic dog\nhot dog\nhotdog\n"},
+      // The concordance is not searched: one fixed line, no newline.
+      {"kick_the_bucket", NOUN, CONCORDSEARCH, 0,
+       "Sentences containing kick the bucket will be displayed in the "
+       "Pelisar window."},
+      // One chosen sense: its header, synonyms, gloss and hypernym.
+      {"dog", NOUN, HYPERNYMPTR, 2,
+       "\nSense 2\ndog, frump -- (a dull and unkempt person)\n"
+       "       => person -- (a human being)\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " type " + std::to_string(c.type));
+    EXPECT_EQ(search(c.word, c.pos, c.type, c.whichsense), c.text);
   }
 }
 

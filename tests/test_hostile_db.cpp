@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "owned.h"
 #include "qx.h"
 #include "records.h"
 
@@ -149,7 +150,50 @@ TEST_F(HostileDb, SoundFixtureAnswersEverySearch) {
 }
 
 // Every file of the database cut short at several points, down to nothing.
-TEST_F(HostileDb, TruncatedFilesGiveNoCrash) {
+// The gloss of a word's first sense read through its index entry; empty
+// when either line is missing or unusable.
+std::string first_gloss(const char *word, int pos) {
+  qx::IndexPtr idx(index_lookup(word, pos));
+  if (!idx || idx->numsenses < 1) return "";
+  qxtest::SynsetPtr s(read_synset(pos, idx->offset[0], word));
+  return s && s->defn ? s->defn : "";
+}
+
+// Words of small_db() with the files that hold them and their glosses.
+struct Word {
+  const char *word;
+  int pos;
+  const char *part;
+  const char *gloss;
+};
+constexpr Word kWords[] = {{"dog", NOUN, "noun", "(a tame canine)"},
+                           {"tail", NOUN, "noun", "(the hind part)"},
+                           {"run", VERB, "verb", "(go)"},
+                           {"small", ADJ, "adj", "(not big)"},
+                           {"fast", ADV, "adv", "(quickly)"}};
+
+// Whether the damaged file is the word's index or data file.
+bool holds(const std::string &file_name, const Word &w) {
+  return file_name == std::string(w.part) + ".dat" ||
+         file_name == std::string(w.part) + ".idx";
+}
+
+// A word's gloss after its file was damaged: the whole gloss, none, or the
+// gloss cut short and closed (never text of another line).
+void expect_gloss_within(const Word &w) {
+  const std::string g = first_gloss(w.word, w.pos);
+  if (g.empty() || g == w.gloss) return;
+  ASSERT_GE(g.size(), 2u) << w.word;
+  EXPECT_EQ(g.front(), '(') << g;
+  EXPECT_EQ(g.back(), ')') << g;
+  EXPECT_EQ(std::string(w.gloss).rfind(g.substr(0, g.size() - 1), 0), 0u)
+      << w.word << ": " << g;
+}
+
+// A cut file loses what lies beyond the cut and nothing else: words whose
+// files are whole keep their glosses, a file that lost only its last
+// newline still answers, and an emptied file answers nothing.
+TEST_F(HostileDb, TruncatedFilesLoseOnlyWhatWasCut) {
   const qxtest::Db db = small_db();
   open(db);
   for (const char *name :
@@ -161,6 +205,18 @@ TEST_F(HostileDb, TruncatedFilesGiveNoCrash) {
       SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(cut));
       rewrite(name, whole.substr(0, cut));
       every_word();
+      for (const Word &w : kWords) {
+        SCOPED_TRACE(w.word);
+        const bool cut_own = holds(name, w);
+        if (!cut_own || cut == whole.size() - 1)
+          EXPECT_EQ(first_gloss(w.word, w.pos), w.gloss);
+        else if (cut <= 1)
+          EXPECT_EQ(first_gloss(w.word, w.pos), "");
+        else
+          expect_gloss_within(w);
+      }
+      if (std::string(name) == "noun.exc" && cut == whole.size() - 1)
+        EXPECT_STREQ(morphword("dogs", NOUN), "dog");
     }
     rewrite(name, whole);
   }
@@ -389,9 +445,22 @@ TEST_F(HostileDb, NulBytesEndTheLineText) {
       SCOPED_TRACE(std::string(name) + " NUL at " + std::to_string(at));
       rewrite(name, damaged);
       every_word();
+      for (const Word &w : kWords) {
+        SCOPED_TRACE(w.word);
+        if (holds(name, w))
+          expect_gloss_within(w);
+        else
+          EXPECT_EQ(first_gloss(w.word, w.pos), w.gloss);
+      }
     }
     rewrite(name, whole);
   }
+  // A NUL inside a gloss cuts the gloss there; the next line is whole.
+  std::string dat = file("noun.dat");
+  dat[dat.find("tame canine") + 4] = '\0';
+  rewrite("noun.dat", dat);
+  EXPECT_EQ(first_gloss("dog", NOUN), "(a tame)");
+  EXPECT_EQ(first_gloss("tail", NOUN), "(the hind part)");
 }
 
 // CRLF line ends: the carriage return is part of the last token, so an
@@ -422,6 +491,18 @@ TEST_F(HostileDb, UnsortedExceptionFileEndsEveryLookup) {
     }
   }
   EXPECT_EQ(exc_lookup("abc", VERB), nullptr);
+  // A search of an unsorted file may miss a line, but what it finds is the
+  // line's own base form; the rules still reduce a regular plural.
+  const std::pair<const char *, const char *> exc[] = {
+      {"zebras", "zebra"}, {"dogs", "dog"}, {"aardvarks", "aardvark"}};
+  for (const auto &[form, base] : exc) {
+    std::string w = form;
+    if (const char *b = exc_lookup(w.data(), NOUN)) EXPECT_STREQ(b, base);
+  }
+  EXPECT_STREQ(morphword("dogs", NOUN), "dog");
+  std::string ran = "ran";
+  EXPECT_EQ(exc_lookup(ran.data(), VERB),
+            nullptr);  // "ran run" is out of order
   every_word();
 }
 

@@ -14,11 +14,10 @@
 #include "index_search.h"
 #include "programs.h"
 #include "qx.h"
+#include "qx_fixture.h"
 #include "run.h"
 
 namespace {
-
-const std::string kQxdb = QX_BINARY_DIR "/tools/qxdb/qxdb";
 
 // Words close to one another in spelling, compounds with and without
 // separators, and a verb that shares a spelling with a noun.
@@ -55,37 +54,13 @@ const std::map<std::string, std::string> kSource = {
 
 const std::string &fixture_db() {
   static qxtest::TempDir src, db;
-  static bool built = [] {
-    for (const auto &[name, text] : kSource)
-      qxtest::write_file(src.path(), name, text);
-    using qxtest::shell_quote;
-    return qxtest::run_shell(shell_quote(kQxdb) + " build " +
-                             shell_quote(src.path()) + " -o " +
-                             shell_quote(db.path()))
-               .status == 0;
-  }();
+  static bool built =
+      qxtooltest::compile_lexicon(kSource, src.path(), db.path());
   EXPECT_TRUE(built) << "qxdb could not compile the fixture";
   return db.path();
 }
 
-std::string read_all(FILE *f) {
-  std::string text;
-  std::rewind(f);
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-    text.append(buf, n);
-  std::fclose(f);
-  return text;
-}
-
-qxtest::ProgramRun run_qx(std::vector<std::string> args) {
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(a.data());
-  FILE *in = std::tmpfile(), *out = std::tmpfile(), *err = std::tmpfile();
-  int status = qxtool::run(std::span<char *const>(argv), in, out, err);
-  std::fclose(in);
-  return {status, read_all(out), read_all(err)};
-}
+using qxtooltest::run_qx;
 
 class QxIndexTest : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include "lemmatize.h"
 #include "qx.h"
 #include "similarity.h"
+#include "vocabulary.h"
 
 namespace {
 
@@ -27,20 +28,7 @@ using qx::SynsetId;
 const std::string kDict = QX_BINARY_DIR "/dict";
 constexpr const char *kFiles[] = {"", "noun", "verb", "adj", "adv"};
 
-int pos_of_letter(char c) {
-  switch (c) {
-    case 'n':
-      return 1;
-    case 'v':
-      return 2;
-    case 'a':
-    case 's':
-      return 3;
-    case 'r':
-      return 4;
-  }
-  return 0;
-}
+using qx::pos_of_letter;
 
 // Hypernyms as docs/similarity.md defines them, read from the data files
 // (line format: docs/database-format.md); counts summed from sense.idx.

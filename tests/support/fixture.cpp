@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "qx.h"
+#include "vocabulary.h"
 
 namespace qxtest {
 
@@ -31,19 +32,8 @@ std::string with_newline(std::string line) {
 }
 
 std::string part_of_letter(char c) {
-  switch (c) {
-    case 'n':
-      return "noun";
-    case 'v':
-      return "verb";
-    case 'a':
-    case 's':
-      return "adj";
-    case 'r':
-      return "adv";
-    default:
-      return "";
-  }
+  const int pos = qx::pos_of_letter(c);
+  return pos == 0 ? "" : partnames[pos];
 }
 
 // The letter that names a part's labels: noun n, verb v, adj a, adv r.

@@ -1,6 +1,6 @@
-// Owning handles and checks for what the library hands out, shared by the
-// tests, the memory-check driver and the fuzz targets (no test framework
-// needed): files, synset records, the webs of the structured search.
+// Owning handles for what the library hands out, shared by the tests, the
+// memory-check driver and the fuzz targets (no test framework needed): files,
+// and the library's own handles for synset records and structured webs.
 #ifndef QX_TEST_RECORDS_H
 #define QX_TEST_RECORDS_H
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "owned.h"
 #include "qx.h"
 
 namespace qxtest {
@@ -17,14 +18,10 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
-struct SynsetFreer {
-  void operator()(Synset *s) const { free_synset(s); }
-};
-using SynsetPtr = std::unique_ptr<Synset, SynsetFreer>;
-
-// Releases a structured-search result as its owner must: each variant's
-// nextsyn list on its own (free_syns stops at the end of a list).
-void free_web(Synset *web);
+// The library's own owning handles (lib/owned.h), under the names the
+// tests use.
+using qx::free_web;
+using qx::SynsetPtr;
 
 }  // namespace qxtest
 

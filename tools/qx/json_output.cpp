@@ -12,6 +12,8 @@
 #include "index_output.h"
 #include "index_search.h"
 #include "json_writer.h"
+#include "owned.h"
+#include "vocabulary.h"
 
 namespace qxtool {
 namespace {
@@ -91,32 +93,11 @@ Gloss split_gloss(const char *defn) {
 // The part of speech of a synset type letter, by the names used
 // everywhere in the output; satellites are adjectives.
 const char *pos_of_letter(const char *letter) {
-  if (letter == nullptr) return nullptr;
-  switch (letter[0]) {
-    case 'n':
-      return "noun";
-    case 'v':
-      return "verb";
-    case 'a':
-    case 's':
-      return "adj";
-    case 'r':
-      return "adv";
-  }
-  return nullptr;
+  const int pos = letter == nullptr ? 0 : qx::pos_of_letter(letter[0]);
+  return pos == 0 ? nullptr : partnames[pos];
 }
 
-// Releases a whole result: each variant's list on its own, taking the link
-// to the next variant from the list's last record first.
-void free_web(Synset *web) {
-  while (web != nullptr) {
-    Synset *last = web;
-    while (last->nextsyn != nullptr) last = last->nextsyn;
-    Synset *next = last->nextvariant;
-    free_syns(web);
-    web = next;
-  }
-}
+using qx::free_web;
 
 void write_synset(JsonWriter &w, Synset *s, bool top, int sense,
                   const std::string &key, std::vector<Synset *> targets);

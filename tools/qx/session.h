@@ -12,6 +12,7 @@
 
 #include "forms.h"
 #include "options.h"
+#include "owned.h"
 #include "qx.h"
 
 namespace qxtool {
@@ -35,15 +36,8 @@ struct Session {
   bool check_interrupt();
 };
 
-struct IndexDeleter {
-  void operator()(IndexEntry *e) const { free_index(e); }
-};
-using IndexPtr = std::unique_ptr<IndexEntry, IndexDeleter>;
-
-struct SynsetDeleter {
-  void operator()(Synset *s) const { free_synset(s); }
-};
-using SynsetPtr = std::unique_ptr<Synset, SynsetDeleter>;
+using IndexPtr = qx::IndexPtr;
+using SynsetPtr = qx::SynsetPtr;
 
 // The forms of a typed word in each part of speech (slot 0 unused).
 using FormsByPos = std::array<std::vector<Form>, NUMPARTS + 1>;

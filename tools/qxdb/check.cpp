@@ -11,6 +11,7 @@
 #include "progress.h"
 #include "qx.h"
 #include "roundtrip.h"
+#include "vocabulary.h"
 
 namespace qxdb {
 namespace {
@@ -112,21 +113,7 @@ class LibraryFiles {
 
 }  // namespace
 
-int letter_pos(char c) {
-  switch (c) {
-    case 'n':
-      return kNoun;
-    case 'v':
-      return kVerb;
-    case 'a':
-    case 's':
-      return kAdj;
-    case 'r':
-      return kAdv;
-    default:
-      return 0;
-  }
-}
+int letter_pos(char c) { return qx::pos_of_letter(c); }
 
 const DbSynset *Checker::synset_at(int pos, long offset) const {
   if (pos < 1 || pos > 4) return nullptr;
