@@ -215,8 +215,9 @@ TEST_F(HostileDb, TruncatedFilesLoseOnlyWhatWasCut) {
         else
           expect_gloss_within(w);
       }
-      if (std::string(name) == "noun.exc" && cut == whole.size() - 1)
+      if (std::string(name) == "noun.exc" && cut == whole.size() - 1) {
         EXPECT_STREQ(morphword("dogs", NOUN), "dog");
+      }
     }
     rewrite(name, whole);
   }
@@ -497,7 +498,9 @@ TEST_F(HostileDb, UnsortedExceptionFileEndsEveryLookup) {
       {"zebras", "zebra"}, {"dogs", "dog"}, {"aardvarks", "aardvark"}};
   for (const auto &[form, base] : exc) {
     std::string w = form;
-    if (const char *b = exc_lookup(w.data(), NOUN)) EXPECT_STREQ(b, base);
+    if (const char *b = exc_lookup(w.data(), NOUN)) {
+      EXPECT_STREQ(b, base);
+    }
   }
   EXPECT_STREQ(morphword("dogs", NOUN), "dog");
   std::string ran = "ran";
