@@ -17,8 +17,10 @@ constexpr const char *kUsage =
     "usage: myqx [--help | --version] < words\n"
     "Reads one word or collocation per line and prints, for noun, verb,\n"
     "adjective and adverb in turn, the offset and gloss of each sense found\n"
-    "(nouns with their hypernym chain). The database directory is\n"
-    "QXSEARCHDIR, else QXHOME/dict, else the bundled database.\n";
+    "(nouns with their hypernym chain). A word not listed in a part of\n"
+    "speech is reduced to a base form in that part of speech (\"dogs => dog\").\n"
+    "The database directory is QXSEARCHDIR, else QXHOME/dict, else the\n"
+    "bundled database.\n";
 
 // Releases a structured result: each variant's list is freed on its own,
 // after taking the link to the next variant from its last record.
