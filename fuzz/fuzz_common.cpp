@@ -14,6 +14,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "numbers.h"
+
 namespace qxfuzz {
 
 namespace {
@@ -50,16 +52,10 @@ void tokens_of(std::string_view line, std::size_t origin,
   }
 }
 
-// The library's number reading: a whole unsigned token in base, at most max.
+// The library's own number reading (lib/numbers.h).
+using qx::parse_number;
 long number(std::string_view tok, int base, long max = LONG_MAX) {
-  if (tok.empty()) return -1;
-  unsigned long value = 0;
-  const char *end = tok.data() + tok.size();
-  auto [ptr, ec] = std::from_chars(tok.data(), end, value, base);
-  if (ec != std::errc() || ptr != end ||
-      value > static_cast<unsigned long>(max))
-    return -1;
-  return static_cast<long>(value);
+  return parse_number(tok, base, max);
 }
 
 void fix_letter(std::string &data, const Token &t) {

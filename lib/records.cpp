@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "binsrch_map.h"
+#include "numbers.h"
 #include "qxassert.h"
 #include "qxinternal.h"
 
@@ -58,18 +59,7 @@ class Tokens {
   std::string_view rest_;
 };
 
-// A whole token read as a non-negative number no larger than max; -1 when
-// the token is empty, signed, not a number in that base, or too large.
-long parse_number(std::string_view tok, int base, long max = LONG_MAX) {
-  if (tok.empty()) return -1;
-  unsigned long value = 0;
-  const char *end = tok.data() + tok.size();
-  auto [ptr, ec] = std::from_chars(tok.data(), end, value, base);
-  if (ec != std::errc() || ptr != end ||
-      value > static_cast<unsigned long>(max))
-    return -1;
-  return static_cast<long>(value);
-}
+using qx::parse_number;
 
 int parse_int(std::string_view tok, int base = 10) {
   return static_cast<int>(parse_number(tok, base, INT_MAX));
