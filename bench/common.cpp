@@ -1,6 +1,8 @@
 // Helpers shared by the benchmark programs (see common.h).
 #include "common.h"
 
+#include "vocabulary.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,26 +19,11 @@ std::vector<std::string> read_lines(const std::string &path) {
   return lines;
 }
 
-int pos_of_letter(char c) {
-  switch (c) {
-    case 'n':
-      return NOUN;
-    case 'v':
-      return VERB;
-    case 'a':
-      return ADJ;
-    case 'r':
-      return ADV;
-    default:
-      return 0;
-  }
-}
-
 std::vector<PosWord> read_pos_words(const std::string &path) {
   std::vector<PosWord> out;
   for (const std::string &line : read_lines(path)) {
     if (line.size() < 3 || line[1] != '\t') continue;
-    int pos = pos_of_letter(line[0]);
+    int pos = qx::pos_of_letter(line[0]);
     if (pos != 0) out.push_back({pos, line.substr(2)});
   }
   return out;

@@ -37,7 +37,6 @@ std::vector<std::string> index_lines(const std::string &path);
 std::string database_dir();
 bool open_database(const char *program);
 
-int pos_of_letter(char c);  // n 1, v 2, a 3, r 4, else 0
 
 }  // namespace qxbench
 
