@@ -12,6 +12,7 @@
 
 #include "binsrch_map.h"
 #include "numbers.h"
+#include "owned.h"
 #include "qxassert.h"
 #include "qxinternal.h"
 
@@ -440,16 +441,16 @@ Synset *parse_synset(FILE *fp, int pos, const char *word) {
 namespace {
 
 Synset *synset_from_line(long where, int pos, const char *word) {
-  Synset *synptr = static_cast<Synset *>(std::calloc(1, sizeof(Synset)));
+  // Owned until parsed: an engine session's fatal condition (a part of
+  // speech letter no file has) throws out of the parse.
+  qx::SynsetPtr synptr{static_cast<Synset *>(std::calloc(1, sizeof(Synset)))};
   QX_ASSERT(synptr);
   synptr->resulttype = -1;
   // A NUL byte ends the line's text, as it would for any C string reader.
   std::string_view line(qx::ctx().dataline, std::strlen(qx::ctx().dataline));
-  if (!parse_fields(line, where, synptr, file_pos(pos), word)) {
-    free_synset(synptr);
+  if (!parse_fields(line, where, synptr.get(), file_pos(pos), word))
     return nullptr;
-  }
-  return synptr;
+  return synptr.release();
 }
 
 }  // namespace
