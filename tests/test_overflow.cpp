@@ -34,7 +34,8 @@ int logging_hook() {
   std::replace(text.begin(), text.end(), '_', ' ');
   log.texts.push_back(std::move(text));
   log.overflowed.push_back(qx::result_overflowed());
-  if (static_cast<long>(log.texts.size()) == log.abort_at) abortsearch = 1;
+  if (static_cast<long>(log.texts.size()) == log.abort_at)
+    qx::ctx().abortsearch = 1;  // the running search's own flag
   return 0;
 }
 
@@ -43,6 +44,7 @@ struct SearchRun {
   long calls = 0;
   std::vector<std::string> messages;
   HookLog log;
+  bool overflowed = false;
 };
 
 // One text search of the default context with the logging hook.
@@ -107,8 +109,46 @@ TEST_F(Overflow, HookCallsAndMessagesAreThoseOfAWholeSearch) {
   EXPECT_EQ(full.messages, whole.messages);
 }
 
+// A context of the bundled database whose result buffer holds max bytes, so
+// that a small search overflows it (the rule is the same at any size).
+struct SmallContext {
+  explicit SmallContext(std::size_t max) : c(max) {
+    qx::ContextScope scope(c);
+    c.dirfd = qx::open_directory(kDict);
+    c.database_dir = kDict;
+    EXPECT_EQ(qx::open_database_files(c.dirfd, kDict), 0);
+    c.OpenDB = 1;
+    EXPECT_EQ(qx::open_exception_files(c.dirfd, kDict), 0);
+    c.init_done = c.morph_done = 1;
+  }
+  qx::Context c;
+};
+
+// One text search in context c with the logging hook.
+SearchRun run_in(qx::Context &c, const char *word, int pos, int type, int sense,
+                 long abort_at) {
+  qx::ContextScope scope(c);
+  SearchRun run;
+  run.log.abort_at = abort_at;
+  hook_log = &run.log;
+  c.interface_doevents_func = logging_hook;
+  c.abortsearch = 0;
+  std::string w = word;
+  run.text = findtheinfo(w.data(), pos, type, sense);
+  c.interface_doevents_func = nullptr;
+  run.calls = static_cast<long>(run.log.texts.size());
+  run.overflowed = qx::result_overflowed();
+  hook_log = nullptr;
+  return run;
+}
+
 TEST_F(Overflow, AnInterruptionAtAnyCallKeepsTheTextAsItStood) {
-  const SearchRun full = run_search("animal", NOUN, -HYPOPTR, 1, 0);
+  // The first sense of dog followed up to the top overflows a buffer of 800
+  // bytes after a few lines (one sense: no summary line is written over a
+  // placeholder later); the search is interrupted at every call.
+  SmallContext small(800);
+  const SearchRun full = run_in(small.c, "dog", NOUN, -HYPERNYMPTR, 1, 0);
+  ASSERT_EQ(full.text, "Search too large.  Narrow search and try again...\n");
   ASSERT_GT(full.calls, 10);
   long first_overflowed = 0;
   for (long k = 0; k < full.calls && !first_overflowed; ++k)
@@ -116,13 +156,13 @@ TEST_F(Overflow, AnInterruptionAtAnyCallKeepsTheTextAsItStood) {
   ASSERT_GT(first_overflowed, 0);
   const std::string &frozen = full.log.texts.back();
   for (long k = 1; k <= full.calls; ++k) {
-    const SearchRun cut = run_search("animal", NOUN, -HYPOPTR, 1, k);
+    const SearchRun cut = run_in(small.c, "dog", NOUN, -HYPERNYMPTR, 1, k);
     ASSERT_NE(cut.text.find("Search too large"), 0u) << "call " << k;
     if (k >= first_overflowed) {
       // Nothing more was written after the overflow: the text as it stood,
       // without either notice.
       ASSERT_EQ(cut.text, frozen) << "call " << k;
-    } else if (!qx::result_overflowed()) {
+    } else if (!cut.overflowed) {
       // The lines still written after the interruption, then the notice.
       const std::string notice = "\nSearch Interrupted...\n";
       ASSERT_GE(cut.text.size(), notice.size());
