@@ -188,10 +188,6 @@ TEST_F(Dispatch, GoldenTexts) {
       {"hyponym", "canine", NOUN, HYPOPTR, 0, nullptr, 0},
       {"hyponym_recursive", "entity", NOUN, -HYPOPTR, 0, nullptr, 0},
       {"similar", "wet", ADJ, SIMILARPTR, 0, nullptr, 0},
-      {"member_holonym", "dog", NOUN, MEMBERHOLOPTR, 0, nullptr, 0},
-      {"part_holonym", "paw", NOUN, PARTHOLOPTR, 0, nullptr, 0},
-      {"member_meronym", "pack", NOUN, MEMBERMEROPTR, 0, nullptr, 0},
-      {"part_meronym", "dog", NOUN, PARTMEROPTR, 0, nullptr, 0},
       {"meronyms", "dog", NOUN, MERONYMPTR, 0, nullptr, 0},
       {"holonyms", "dog", NOUN, HOLONYMPTR, 0, nullptr, 0},
       {"participle", "running", ADJ, PARTICIPLEPTR, 0, nullptr, 0},
@@ -284,6 +280,29 @@ TEST_F(Dispatch, ShortTexts) {
        summary("2 senses of run") +
            "\nSense 1\nrun, scamper -- (go fast on foot)\n"
            "\nSense 2\nrun -- (be in charge of a business)\n"},
+      // One kind of holonym or meronym at a time, at 10 blanks, for the
+      // senses that have it only (dog's second sense has none).
+      {"dog", NOUN, MEMBERHOLOPTR, 0,
+       summary("1 of 2 senses of dog") + "\nSense 1\ndog, domestic dog -- (a "
+                                         "tame canine kept as a pet or for "
+                                         "work)\n          MEMBER OF: pack -- "
+                                         "(a group of hunting animals)\n"},
+      {"paw", NOUN, PARTHOLOPTR, 0,
+       summary("1 sense of paw") +
+           "\nSense 1\npaw -- (the foot of a four-legged animal)\n"
+           "          PART OF: dog, domestic dog -- (a tame canine kept as a "
+           "pet or for work)\n"},
+      {"pack", NOUN, MEMBERMEROPTR, 0,
+       summary("1 sense of pack") +
+           "\nSense 1\npack -- (a group of hunting animals)\n"
+           "          HAS MEMBER: dog, domestic dog -- (a tame canine kept as "
+           "a pet or for work)\n"},
+      {"dog", NOUN, PARTMEROPTR, 0,
+       summary("1 of 2 senses of dog") +
+           "\nSense 1\ndog, domestic dog -- (a tame canine kept as a pet or "
+           "for "
+           "work)\n          HAS PART: paw -- (the foot of a four-legged "
+           "animal)\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.word) + " type " + std::to_string(c.type));
