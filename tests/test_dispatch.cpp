@@ -183,29 +183,19 @@ struct GoldenCase {
 TEST_F(Dispatch, GoldenTexts) {
   const GoldenCase cases[] = {
       {"antonym_direct", "wet", ADJ, ANTONYMPTR, 0, nullptr, 0},
-      {"antonym_indirect", "damp", ADJ, ANTONYMPTR, 0, nullptr, 0},
       {"hypernym", "dog", NOUN, HYPERNYMPTR, 0, nullptr, 0},
       {"hypernym_recursive", "dog", NOUN, -HYPERNYMPTR, 0, nullptr, 0},
       {"hyponym", "canine", NOUN, HYPOPTR, 0, nullptr, 0},
       {"hyponym_recursive", "entity", NOUN, -HYPOPTR, 0, nullptr, 0},
-      {"entailment", "snore", VERB, ENTAILMENTPTR, 0, nullptr, 0},
       {"similar", "wet", ADJ, SIMILARPTR, 0, nullptr, 0},
-      {"member_holonym", "dog", NOUN, MEMBERHOLOPTR, 0, nullptr, 0},
-      {"part_holonym", "paw", NOUN, PARTHOLOPTR, 0, nullptr, 0},
-      {"member_meronym", "pack", NOUN, MEMBERMEROPTR, 0, nullptr, 0},
-      {"part_meronym", "dog", NOUN, PARTMEROPTR, 0, nullptr, 0},
       {"meronyms", "dog", NOUN, MERONYMPTR, 0, nullptr, 0},
       {"holonyms", "dog", NOUN, HOLONYMPTR, 0, nullptr, 0},
-      {"cause", "kill", VERB, CAUSEPTR, 0, nullptr, 0},
       {"participle", "running", ADJ, PARTICIPLEPTR, 0, nullptr, 0},
       {"see_also", "wet", ADJ, ALSOSEEPTR, 0, nullptr, 0},
       {"pertainym_adj", "canine", ADJ, PERTAINPTR, 0, nullptr, 0},
-      {"pertainym_adv", "wetly", ADV, PERTAINPTR, 0, nullptr, 0},
-      {"attribute", "wet", ADJ, ATTRIBUTEPTR, 0, nullptr, 0},
       {"verb_group_recursive", "run", VERB, -VERBGROUPPTR, 0, nullptr, 0},
       {"synonyms_noun", "dog", NOUN, SYNONYMSEARCH, 0, nullptr, 0},
       {"synonyms_adj", "wet", ADJ, SYNONYMSEARCH, 0, nullptr, 0},
-      {"synonyms_verb", "run", VERB, SYNONYMSEARCH, 0, nullptr, 0},
       {"frames", "run", VERB, FRAMEPTR, 0, nullptr, 0},
       {"coordinates", "dog", NOUN, COORDSEARCH, 0, nullptr, 0},
       {"hier_meronyms", "dog", NOUN, HMERONYMSEARCH, 0, nullptr, 0},
@@ -229,12 +219,20 @@ TEST_F(Dispatch, GoldenTexts) {
   }
 }
 
+// The summary line opens each variant's output: its own wording, padded
+// with blanks to the 73 characters of its placeholder.
+std::string summary(const std::string &text) {
+  std::string line = "\n" + text;
+  line.resize(73, ' ');
+  return line + "\n";
+}
+
 // Whole texts short enough to read beside their case.
 TEST_F(Dispatch, ShortTexts) {
   struct Case {
     const char *word;
     int pos, type, whichsense;
-    const char *text;
+    std::string text;
   };
   const Case cases[] = {
       // The familiarity line: the polysemy count is the number of senses.
@@ -251,19 +249,65 @@ TEST_F(Dispatch, ShortTexts) {
       {"dog", NOUN, HYPERNYMPTR, 2,
        "\nSense 2\ndog, frump -- (a dull and unkempt person)\n"
        "       => person -- (a human being)\n"},
+      // One pointer of a verb: kill causes die, under the sense header.
+      {"kill", VERB, CAUSEPTR, 0,
+       summary("1 sense of kill") + "\nSense 1\nkill -- (cause to die)\n       "
+                                    "=> die -- (stop living)\n"},
+      // snore entails sleep, in the same layout.
+      {"snore", VERB, ENTAILMENTPTR, 0,
+       summary("1 sense of snore") +
+           "\nSense 1\nsnore -- (breathe loudly while asleep)\n"
+           "       => sleep -- (rest with the eyes closed)\n"},
+      // An adjective's attribute noun; the adjective shows its antonym.
+      {"wet", ADJ, ATTRIBUTEPTR, 0,
+       summary("1 sense of wet") +
+           "\nSense 1\nwet (vs. dry) -- (covered with liquid)\n"
+           "       => wetness -- (the state of being wet)\n"},
+      // An adverb's pertainym: the adjective word with its sense number,
+      // then its synset after "=>", and no hypernym line for an adverb.
+      {"wetly", ADV, PERTAINPTR, 0,
+       summary("1 sense of wetly") +
+           "\nSense 1\nwetly -- (in a wet way)\n"
+           "       Derived from adj wet (Sense 1)\n"
+           "      =>wet (vs. dry) -- (covered with liquid)\n"},
+      // A satellite's antonym is indirect, through its head adjective.
+      {"damp", ADJ, ANTONYMPTR, 0,
+       summary("1 sense of damp") +
+           "\nSense 1\ndamp -- (slightly wet)\n\n"
+           "INDIRECT (VIA wet) -> dry -- (free from liquid)\n"},
+      // Verb synonyms: each sense's synset alone (no see-also, no frames).
+      {"run", VERB, SYNONYMSEARCH, 0,
+       summary("2 senses of run") +
+           "\nSense 1\nrun, scamper -- (go fast on foot)\n"
+           "\nSense 2\nrun -- (be in charge of a business)\n"},
+      // One kind of holonym or meronym at a time, at 10 blanks, for the
+      // senses that have it only (dog's second sense has none).
+      {"dog", NOUN, MEMBERHOLOPTR, 0,
+       summary("1 of 2 senses of dog") + "\nSense 1\ndog, domestic dog -- (a "
+                                         "tame canine kept as a pet or for "
+                                         "work)\n          MEMBER OF: pack -- "
+                                         "(a group of hunting animals)\n"},
+      {"paw", NOUN, PARTHOLOPTR, 0,
+       summary("1 sense of paw") +
+           "\nSense 1\npaw -- (the foot of a four-legged animal)\n"
+           "          PART OF: dog, domestic dog -- (a tame canine kept as a "
+           "pet or for work)\n"},
+      {"pack", NOUN, MEMBERMEROPTR, 0,
+       summary("1 sense of pack") +
+           "\nSense 1\npack -- (a group of hunting animals)\n"
+           "          HAS MEMBER: dog, domestic dog -- (a tame canine kept as "
+           "a pet or for work)\n"},
+      {"dog", NOUN, PARTMEROPTR, 0,
+       summary("1 of 2 senses of dog") +
+           "\nSense 1\ndog, domestic dog -- (a tame canine kept as a pet or "
+           "for "
+           "work)\n          HAS PART: paw -- (the foot of a four-legged "
+           "animal)\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.word) + " type " + std::to_string(c.type));
     EXPECT_EQ(search(c.word, c.pos, c.type, c.whichsense), c.text);
   }
-}
-
-// The summary line opens each variant's output: its own wording, padded
-// with blanks to the 73 characters of its placeholder.
-std::string summary(const std::string &text) {
-  std::string line = "\n" + text;
-  line.resize(73, ' ');
-  return line + "\n";
 }
 
 TEST_F(Dispatch, SummaryWordsFollowTheSensesShown) {
