@@ -64,51 +64,6 @@ SearchRun run_search(const char *word, int pos, int type, int sense,
   return run;
 }
 
-// The same search in a context whose buffer never fills.
-SearchRun run_unbounded(const char *word, int pos, int type, int sense) {
-  qx::Context big(std::size_t{1} << 26);
-  qx::ContextScope scope(big);
-  big.dirfd = qx::open_directory(kDict);
-  big.database_dir = kDict;
-  EXPECT_EQ(qx::open_database_files(big.dirfd, kDict), 0);
-  big.OpenDB = 1;
-  EXPECT_EQ(qx::open_exception_files(big.dirfd, kDict), 0);
-  big.init_done = big.morph_done = 1;
-  std::vector<std::string> messages;
-  static std::vector<std::string> *sink;
-  sink = &messages;
-  big.display_message = [](char *m) {
-    sink->push_back(m);
-    return 0;
-  };
-  SearchRun run = [&] {
-    SearchRun r;
-    hook_log = &r.log;
-    big.interface_doevents_func = logging_hook;
-    std::string w = word;
-    r.text = findtheinfo(w.data(), pos, type, sense);
-    r.calls = static_cast<long>(r.log.texts.size());
-    hook_log = nullptr;
-    return r;
-  }();
-  run.messages = messages;
-  return run;
-}
-
-class Overflow : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(qxtest::open_db(kDict), 0); }
-};
-
-TEST_F(Overflow, HookCallsAndMessagesAreThoseOfAWholeSearch) {
-  const SearchRun full = run_search("animal", NOUN, -HYPOPTR, 1, 0);
-  ASSERT_EQ(full.text, "Search too large.  Narrow search and try again...\n");
-  const SearchRun whole = run_unbounded("animal", NOUN, -HYPOPTR, 1);
-  EXPECT_GT(whole.text.size(), std::size_t{QX_SEARCHBUF});
-  EXPECT_EQ(full.calls, whole.calls);
-  EXPECT_EQ(full.messages, whole.messages);
-}
-
 // A context of the bundled database whose result buffer holds max bytes, so
 // that a small search overflows it (the rule is the same at any size).
 struct SmallContext {
@@ -140,6 +95,35 @@ SearchRun run_in(qx::Context &c, const char *word, int pos, int type, int sense,
   run.overflowed = qx::result_overflowed();
   hook_log = nullptr;
   return run;
+}
+
+// The same search in a context whose buffer never fills.
+SearchRun run_unbounded(const char *word, int pos, int type, int sense) {
+  SmallContext big(std::size_t{1} << 26);
+  static std::vector<std::string> *sink;
+  std::vector<std::string> messages;
+  sink = &messages;
+  big.c.display_message = [](char *m) {
+    sink->push_back(m);
+    return 0;
+  };
+  SearchRun run = run_in(big.c, word, pos, type, sense, 0);
+  run.messages = messages;
+  return run;
+}
+
+class Overflow : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(qxtest::open_db(kDict), 0); }
+};
+
+TEST_F(Overflow, HookCallsAndMessagesAreThoseOfAWholeSearch) {
+  const SearchRun full = run_search("animal", NOUN, -HYPOPTR, 1, 0);
+  ASSERT_EQ(full.text, "Search too large.  Narrow search and try again...\n");
+  const SearchRun whole = run_unbounded("animal", NOUN, -HYPOPTR, 1);
+  EXPECT_GT(whole.text.size(), std::size_t{QX_SEARCHBUF});
+  EXPECT_EQ(full.calls, whole.calls);
+  EXPECT_EQ(full.messages, whole.messages);
 }
 
 TEST_F(Overflow, AnInterruptionAtAnyCallKeepsTheTextAsItStood) {
