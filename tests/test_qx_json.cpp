@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <span>
@@ -216,6 +217,7 @@ TEST(QxJson, EscapesAnyBytes) {
       {"\xc0\x80", "\"\\u00c0\\u0080\""},             // overlong
       {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // surrogate
       {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // > U+10FFFF
+      {"</script>", "\"\\u003c/script>\""},  // safe inside a page
   };
   for (const auto &[input, expected] : cases) {
     std::string quoted = qxtool::json_quote(input);
@@ -227,6 +229,16 @@ TEST(QxJson, EscapesAnyBytes) {
   // Text that is valid UTF-8 reads back unchanged.
   for (std::string s : {"a\"b\\c", "tab\there", "caf\xc3\xa9"})
     EXPECT_EQ(qxtest::parse_json(qxtool::json_quote(s))->string, s);
+}
+
+// Numbers read back exactly; a number JSON cannot hold is written null.
+TEST(QxJson, NumbersReadBackOrAreNull) {
+  qxtool::JsonWriter w;
+  w.begin_array().value(0.1).value(1.0 / 3).value(-2.5e-300).value(42);
+  w.value(std::numeric_limits<double>::infinity());
+  w.value(std::numeric_limits<double>::quiet_NaN()).end_array();
+  EXPECT_EQ(w.text(), "[0.1,0.3333333333333333,-2.5e-300,42,null,null]");
+  ASSERT_TRUE(qxtest::parse_json(w.text()).has_value());
 }
 
 }  // namespace

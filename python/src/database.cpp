@@ -109,6 +109,23 @@ LemmaObj lemma_of_key(const HandlePtr &h, py::handle key) {
                   index};
 }
 
+// The strings that `get(db, word, pos)` gives over the parts of speech of
+// pos, in order and without repeats; the engine runs without the GIL.
+template <class Get>
+std::vector<std::string> unique_over_parts(const HandlePtr &h, py::handle word,
+                                           py::handle pos, Get get) {
+  const std::string w = word_arg(word);
+  const std::vector<Pos> parts = pos_list(pos);
+  quorvex::Database db = h->get();
+  std::vector<std::string> out;
+  py::gil_scoped_release nogil;
+  for (Pos p : parts)
+    for (auto &s : get(db, w, p))
+      if (std::find(out.begin(), out.end(), s) == out.end())
+        out.push_back(std::move(s));
+  return out;
+}
+
 }  // namespace
 
 void bind_database(py::module_ &m) {
@@ -198,18 +215,11 @@ An empty list when the database does not know the word.)")
       .def(
           "lemma_names",
           [](const HandlePtr &h, py::handle word, py::handle pos) {
-            const std::string w = word_arg(word);
-            const std::vector<Pos> parts = pos_list(pos);
-            quorvex::Database db = h->get();
-            std::vector<std::string> names;
-            {
-              py::gil_scoped_release nogil;
-              for (Pos p : parts)
-                for (auto &n : db.lemmas(w, p))
-                  if (std::find(names.begin(), names.end(), n) == names.end())
-                    names.push_back(std::move(n));
-            }
-            return names;
+            return unique_over_parts(
+                h, word, pos,
+                [](quorvex::Database &db, const std::string &w, Pos p) {
+                  return db.lemmas(w, p);
+                });
           },
           py::arg("word"), py::arg("pos") = py::none(),
           "lemma_names(word, pos=None) -> list[str]\n\n"
@@ -218,18 +228,11 @@ An empty list when the database does not know the word.)")
       .def(
           "base_forms",
           [](const HandlePtr &h, py::handle word, py::handle pos) {
-            const std::string w = word_arg(word);
-            const std::vector<Pos> parts = pos_list(pos);
-            quorvex::Database db = h->get();
-            std::vector<std::string> forms;
-            {
-              py::gil_scoped_release nogil;
-              for (Pos p : parts)
-                for (auto &f : db.base_forms(w, p))
-                  if (std::find(forms.begin(), forms.end(), f) == forms.end())
-                    forms.push_back(std::move(f));
-            }
-            return forms;
+            return unique_over_parts(
+                h, word, pos,
+                [](quorvex::Database &db, const std::string &w, Pos p) {
+                  return db.base_forms(w, p);
+                });
           },
           py::arg("word"), py::arg("pos") = py::none(),
           "base_forms(word, pos=None) -> list[str]\n\n"

@@ -45,6 +45,17 @@ class JsonReader {
     return number(v);
   }
 
+  // Skips `skip` bytes and then at least one digit; false when none follows.
+  bool more_digits(std::size_t skip) {
+    std::size_t start = i_ + skip;
+    std::size_t end = start;
+    while (end < s_.size() && std::isdigit(static_cast<unsigned char>(s_[end])))
+      ++end;
+    if (end == start) return false;
+    i_ = end;
+    return true;
+  }
+
   bool number(Json &v) {
     std::size_t start = i_;
     if (i_ < s_.size() && s_[i_] == '-') ++i_;
@@ -53,6 +64,12 @@ class JsonReader {
       ++i_;
     if (i_ == digits) return false;
     if (s_[digits] == '0' && i_ - digits > 1) return false;  // leading zero
+    if (i_ < s_.size() && s_[i_] == '.' && !more_digits(1)) return false;
+    if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+      std::size_t sign =
+          i_ + 1 < s_.size() && (s_[i_ + 1] == '+' || s_[i_ + 1] == '-');
+      if (!more_digits(1 + sign)) return false;
+    }
     v.type = Json::kNumber;
     v.number = std::stod(std::string(s_.substr(start, i_ - start)));
     return true;

@@ -220,20 +220,34 @@ int check_words(const std::vector<Sense> &a, const std::vector<Sense> &b,
   return kFound;
 }
 
+// Reads a command's arguments and opens the database: the exit status when
+// the command ends there (help, bad usage, no database), else nothing.
+std::optional<int> start_command(const char *name, const char *help,
+                                 std::size_t words, bool with_measure,
+                                 std::span<char *const> args, MeasureArgs &a,
+                                 std::optional<Database> &db, FILE *out,
+                                 FILE *err) {
+  if (!parse(name, args, with_measure, a, err)) return kBadUsage;
+  if (a.help) return std::fputs(help, out), kFound;
+  if (a.words.size() != words) {
+    std::fprintf(err, "qx %s: needs %s; see 'qx %s --help'\n", name,
+                 words == 1 ? "one word" : "two words", name);
+    return kBadUsage;
+  }
+  db = open_db(a, name, err);
+  if (!db) return kNoDatabase;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int similarity_command(std::span<char *const> args, FILE *, FILE *out,
                        FILE *err) {
   MeasureArgs a;
-  if (!parse("similarity", args, true, a, err)) return kBadUsage;
-  if (a.help) return std::fputs(kSimilarityHelp, out), kFound;
-  if (a.words.size() != 2) {
-    std::fputs("qx similarity: needs two words; see 'qx similarity --help'\n",
-               err);
-    return kBadUsage;
-  }
-  auto db = open_db(a, "similarity", err);
-  if (!db) return kNoDatabase;
+  std::optional<Database> db;
+  if (auto status = start_command("similarity", kSimilarityHelp, 2, true, args,
+                                  a, db, out, err))
+    return *status;
   const auto sa = senses_of(*db, a.words[0], a.pos, 0);
   const auto sb = senses_of(*db, a.words[1], a.pos, 0);
   if (int status = check_words(sa, sb, a, "similarity", err)) return status;
@@ -297,14 +311,10 @@ int similarity_command(std::span<char *const> args, FILE *, FILE *out,
 
 int paths_command(std::span<char *const> args, FILE *, FILE *out, FILE *err) {
   MeasureArgs a;
-  if (!parse("paths", args, false, a, err)) return kBadUsage;
-  if (a.help) return std::fputs(kPathsHelp, out), kFound;
-  if (a.words.size() != 1) {
-    std::fputs("qx paths: needs one word; see 'qx paths --help'\n", err);
-    return kBadUsage;
-  }
-  auto db = open_db(a, "paths", err);
-  if (!db) return kNoDatabase;
+  std::optional<Database> db;
+  if (auto status =
+          start_command("paths", kPathsHelp, 1, false, args, a, db, out, err))
+    return *status;
   const auto all = senses_of(*db, a.words[0], a.pos, 0);
   if (all.empty()) {
     std::fprintf(err, "qx paths: no senses of '%s'\n", a.words[0].c_str());
@@ -375,14 +385,10 @@ int paths_command(std::span<char *const> args, FILE *, FILE *out, FILE *err) {
 
 int common_command(std::span<char *const> args, FILE *, FILE *out, FILE *err) {
   MeasureArgs a;
-  if (!parse("common", args, false, a, err)) return kBadUsage;
-  if (a.help) return std::fputs(kCommonHelp, out), kFound;
-  if (a.words.size() != 2) {
-    std::fputs("qx common: needs two words; see 'qx common --help'\n", err);
-    return kBadUsage;
-  }
-  auto db = open_db(a, "common", err);
-  if (!db) return kNoDatabase;
+  std::optional<Database> db;
+  if (auto status =
+          start_command("common", kCommonHelp, 2, false, args, a, db, out, err))
+    return *status;
   const auto sa = senses_of(*db, a.words[0], a.pos, 0);
   const auto sb = senses_of(*db, a.words[1], a.pos, 0);
   if (int status = check_words(sa, sb, a, "common", err)) return status;

@@ -1,7 +1,9 @@
-// JSON text building and string escaping for qx --json.
+// JSON text building and string escaping for qx --json and qx serve; the
+// UTF-8 check that escaping and request validation use.
 #include "json_writer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace qxtool {
@@ -15,6 +17,7 @@ std::size_t utf8_length(std::string_view s) {
   unsigned char b0 = byte(0);
   std::size_t n;
   unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 < 0x80) return 1;
   if (b0 >= 0xC2 && b0 <= 0xDF) {
     n = 2;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
@@ -43,8 +46,8 @@ void append_escape(std::string &out, unsigned char c) {
 
 }  // namespace
 
-std::string json_quote(std::string_view s) {
-  std::string out = "\"";
+void append_json_string(std::string &out, std::string_view s) {
+  out += '"';
   for (std::size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
@@ -74,6 +77,9 @@ std::string json_quote(std::string_view s) {
       case '\t':
         out += "\\t";
         break;
+      case '<':
+        out += "\\u003c";
+        break;
       default:
         if (c < 0x20 || c == 0x7F)
           append_escape(out, c);
@@ -83,7 +89,21 @@ std::string json_quote(std::string_view s) {
     ++i;
   }
   out += '"';
+}
+
+std::string json_quote(std::string_view s) {
+  std::string out;
+  append_json_string(out, s);
   return out;
+}
+
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t n = utf8_length(s.substr(i));
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 void JsonWriter::before_value() {
@@ -117,7 +137,7 @@ JsonWriter &JsonWriter::end_array() { return close(']'); }
 
 JsonWriter &JsonWriter::key(std::string_view name) {
   before_value();
-  text_ += json_quote(name);
+  append_json_string(text_, name);
   text_ += ':';
   after_key_ = true;
   return *this;
@@ -125,7 +145,7 @@ JsonWriter &JsonWriter::key(std::string_view name) {
 
 JsonWriter &JsonWriter::value(std::string_view s) {
   before_value();
-  text_ += json_quote(s);
+  append_json_string(text_, s);
   return *this;
 }
 
@@ -140,6 +160,7 @@ JsonWriter &JsonWriter::value(long number) {
 }
 
 JsonWriter &JsonWriter::value(double number) {
+  if (!std::isfinite(number)) return null();
   before_value();
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, number);
