@@ -109,21 +109,37 @@ LemmaObj lemma_of_key(const HandlePtr &h, py::handle key) {
                   index};
 }
 
-// The strings that `get(db, word, pos)` gives over the parts of speech of
-// pos, in order and without repeats; the engine runs without the GIL.
+// What `get(db, word, p)` gives for each part of speech p of pos, one
+// after the other; the engine runs without the GIL.
 template <class Get>
-std::vector<std::string> unique_over_parts(const HandlePtr &h, py::handle word,
-                                           py::handle pos, Get get) {
+auto over_parts(const HandlePtr &h, py::handle word, py::handle pos, Get get) {
   const std::string w = word_arg(word);
   const std::vector<Pos> parts = pos_list(pos);
   quorvex::Database db = h->get();
-  std::vector<std::string> out;
+  decltype(get(db, w, Pos::noun)) out;
   py::gil_scoped_release nogil;
   for (Pos p : parts)
-    for (auto &s : get(db, w, p))
-      if (std::find(out.begin(), out.end(), s) == out.end())
-        out.push_back(std::move(s));
+    for (auto &item : get(db, w, p)) out.push_back(std::move(item));
   return out;
+}
+
+// The strings in order without repeats.
+std::vector<std::string> unique(std::vector<std::string> all) {
+  std::vector<std::string> out;
+  for (auto &s : all)
+    if (std::find(out.begin(), out.end(), s) == out.end())
+      out.push_back(std::move(s));
+  return out;
+}
+
+// The senses of word in the parts of speech of pos.
+std::vector<quorvex::Synset> senses_over_parts(const HandlePtr &h,
+                                               py::handle word,
+                                               py::handle pos) {
+  return over_parts(h, word, pos,
+                    [](quorvex::Database &db, const std::string &w, Pos p) {
+                      return db.senses(w, p);
+                    });
 }
 
 }  // namespace
@@ -166,15 +182,8 @@ every call of its synsets that reads the database, raises DatabaseError.)")
       .def(
           "synsets",
           [](const HandlePtr &h, py::handle word, py::handle pos) {
-            const std::string w = word_arg(word);
-            const std::vector<Pos> parts = pos_list(pos);
-            quorvex::Database db = h->get();
-            std::vector<quorvex::Synset> found;
-            {
-              py::gil_scoped_release nogil;
-              for (Pos p : parts)
-                for (auto &s : db.senses(w, p)) found.push_back(std::move(s));
-            }
+            std::vector<quorvex::Synset> found =
+                senses_over_parts(h, word, pos);
             py::list out;
             for (auto &s : found) out.append(make_synset(h, std::move(s)));
             return out;
@@ -189,15 +198,8 @@ An empty list when the database does not know the word.)")
       .def(
           "lemmas",
           [](const HandlePtr &h, py::handle word, py::handle pos) {
-            const std::string w = word_arg(word);
-            const std::vector<Pos> parts = pos_list(pos);
-            quorvex::Database db = h->get();
-            std::vector<quorvex::Synset> found;
-            {
-              py::gil_scoped_release nogil;
-              for (Pos p : parts)
-                for (auto &s : db.senses(w, p)) found.push_back(std::move(s));
-            }
+            std::vector<quorvex::Synset> found =
+                senses_over_parts(h, word, pos);
             py::list out;
             for (auto &s : found) {
               const int i = s.match_word > 0 ? s.match_word - 1 : 0;
@@ -215,11 +217,10 @@ An empty list when the database does not know the word.)")
       .def(
           "lemma_names",
           [](const HandlePtr &h, py::handle word, py::handle pos) {
-            return unique_over_parts(
-                h, word, pos,
-                [](quorvex::Database &db, const std::string &w, Pos p) {
-                  return db.lemmas(w, p);
-                });
+            return unique(
+                over_parts(h, word, pos,
+                           [](quorvex::Database &db, const std::string &w,
+                              Pos p) { return db.lemmas(w, p); }));
           },
           py::arg("word"), py::arg("pos") = py::none(),
           "lemma_names(word, pos=None) -> list[str]\n\n"
@@ -228,11 +229,10 @@ An empty list when the database does not know the word.)")
       .def(
           "base_forms",
           [](const HandlePtr &h, py::handle word, py::handle pos) {
-            return unique_over_parts(
-                h, word, pos,
-                [](quorvex::Database &db, const std::string &w, Pos p) {
-                  return db.base_forms(w, p);
-                });
+            return unique(
+                over_parts(h, word, pos,
+                           [](quorvex::Database &db, const std::string &w,
+                              Pos p) { return db.base_forms(w, p); }));
           },
           py::arg("word"), py::arg("pos") = py::none(),
           "base_forms(word, pos=None) -> list[str]\n\n"
