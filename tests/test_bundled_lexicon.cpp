@@ -53,15 +53,16 @@ bool has_sense(const quorvex::Database &db, const std::string &word, Pos pos,
   return false;
 }
 
-// Words a user of a general lexicon looks up early: each is an index word
-// of some part of speech or reduces to one.
+// Words a user of a general lexicon looks up early (phrasal verbs among
+// them): each is an index word of some part of speech or reduces to one.
 TEST_F(BundledLexicon, CommonWordsAreFound) {
   const char *words[] = {
-      "according",  "addition", "ensure",    "neither",  "none",     "oh",
-      "yes",        "whatever", "user",      "update",   "default",  "warranty",
-      "file",       "folder",   "directory", "download", "password", "email",
-      "website",    "app",      "browser",   "server",   "software", "updates",
-      "downloaded", "users"};
+      "according", "addition", "ensure",       "neither",     "none",
+      "oh",        "yes",      "whatever",     "user",        "update",
+      "default",   "warranty", "file",         "folder",      "directory",
+      "download",  "password", "email",        "website",     "app",
+      "browser",   "server",   "software",     "updates",     "downloaded",
+      "users",     "give up",  "looked after", "turning down"};
   for (const char *w : words) {
     bool found = false;
     for (Pos p : {Pos::noun, Pos::verb, Pos::adj, Pos::adv})
