@@ -11,6 +11,7 @@
 #include "defined.h"
 #include "qxassert.h"
 #include "qxinternal.h"
+#include "synset_memo.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ unsigned int defined_mask(char *word, int pos, bool whole_mask) {
 extern "C" {
 
 Synset *findtheinfo_ds(char *word, int pos, int ptrtyp, int whichsense) {
+  const qx::SearchMemoScope memo;  // repeated synset reads parsed once
   qx::ctx().qxresults.formcount = 0;
   qx::ctx().qxresults.sensesprinted = 0;
   int depth = 0;
