@@ -16,6 +16,7 @@
 #endif
 
 #include "binsrch_map.h"
+#include "find_word.h"
 #include "qxinternal.h"
 #include "search_text.h"
 
@@ -164,6 +165,22 @@ const char *find_word(std::string_view text, std::string_view word) {
   const void *hit = memmem(text.data() + i, text.size() - i, word.data(), n);
   return static_cast<const char *>(hit);
 }
+
+}  // namespace
+
+namespace qx {
+
+const char *find_occurrence(std::string_view text, std::string_view word) {
+  if (word.empty()) return text.data();
+  if (word.size() == 1)
+    return static_cast<const char *>(
+        std::memchr(text.data(), word[0], text.size()));
+  return find_word(text, word);
+}
+
+}  // namespace qx
+
+namespace {
 
 // The positions of newlines, and of blanks, newlines and NUL bytes (what
 // ends a lemma), in a block of text: found 64 bytes at a time as bit masks,
