@@ -4,6 +4,8 @@
 #ifndef QX_SYNSET_MEMO_H
 #define QX_SYNSET_MEMO_H
 
+struct Synset;
+
 namespace qx {
 
 struct Context;
@@ -21,6 +23,14 @@ class SearchMemoScope {
  private:
   Context &context_;  // the context the scope was opened on
 };
+
+// The sense numbers of a record's words (getsearchsense's, in qxsns) are
+// the same for every read of its synset in a search: memo_sense_numbers
+// fills rec's from the memo and is true when they were kept there by
+// memo_keep_sense_numbers earlier in the search; both do nothing where the
+// memo has no record of the synset.
+bool memo_sense_numbers(::Synset &rec);
+void memo_keep_sense_numbers(const ::Synset &rec);
 
 }  // namespace qx
 
