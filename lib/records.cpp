@@ -420,7 +420,10 @@ bool parse_fields(std::string_view line, long where, Synset *synptr, int pos,
 // never handed out: every reader gets a copy of its own, which it may
 // change and frees with free_synset as a parsed record.
 
-constexpr std::size_t kMemoMax = 4096;  // records kept per search
+// Records kept per search, and the bytes they may take in all (a record of
+// a long line takes a few times the line).
+constexpr std::size_t kMemoMax = 4096;
+constexpr std::size_t kMemoBytes = std::size_t{8} << 20;
 
 template <typename T>
 T *copy_array(const T *from, long n) {
@@ -495,6 +498,12 @@ struct Context::SynsetMemo {
   // served only while the same stream is open in its slot.
   FILE *files[NUMPARTS + 1] = {};
   std::unordered_map<uint64_t, Entry> records;
+  std::size_t bytes = 0;  // what the records take, roughly
+
+  void clear() {
+    records.clear();
+    bytes = 0;
+  }
 };
 
 void Context::SynsetMemoDeleter::operator()(SynsetMemo *memo) const {
@@ -503,13 +512,13 @@ void Context::SynsetMemoDeleter::operator()(SynsetMemo *memo) const {
 
 SearchMemoScope::SearchMemoScope() : context_(ctx()) {
   if (context_.synset_memo_depth++ == 0) {
-    if (context_.synset_memo) context_.synset_memo->records.clear();
+    if (context_.synset_memo) context_.synset_memo->clear();
   }
 }
 
 SearchMemoScope::~SearchMemoScope() {
   if (--context_.synset_memo_depth == 0 && context_.synset_memo)
-    context_.synset_memo->records.clear();
+    context_.synset_memo->clear();
 }
 
 }  // namespace qx
@@ -548,7 +557,15 @@ void memo_keep(qx::Context::SynsetMemo &memo, int fpos, long offset,
     });
     memo.files[fpos] = qx::ctx().datafps[fpos];
   }
-  if (memo.records.size() >= kMemoMax) return;
+  const std::size_t bytes =
+      sizeof(Synset) +
+      static_cast<std::size_t>(parsed.numptrs) *
+          (sizeof(long) + 4 * sizeof(int)) +
+      static_cast<std::size_t>(parsed.wordcount) * (sizeof(char *) + 24) +
+      (parsed.defn != nullptr ? std::strlen(parsed.defn) : 0);
+  if (memo.records.size() >= kMemoMax || memo.bytes + bytes > kMemoBytes)
+    return;
+  memo.bytes += bytes;
   memo.records.emplace(memo_key(fpos, offset),
                        qx::Context::SynsetMemo::Entry{
                            qx::SynsetPtr{copy_record(parsed, nullptr)}});
