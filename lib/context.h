@@ -117,8 +117,8 @@ struct Context : private OwnSettings {
   IndexEntry *variant_slots[5] = {};
   int next_slot = 0;
 
-  // ---- Synsets parsed during the running top-level search (records.cpp) ----
-  // findtheinfo and findtheinfo_ds open a SearchMemoScope (synset_memo.h);
+  // ---- Synsets parsed during the running top-level search (synset_memo.cpp)
+  // ---- findtheinfo and findtheinfo_ds open a SearchMemoScope (synset_memo.h);
   // while one is open, read_synset keeps each record it parses here by
   // part of speech and offset (bounded) and answers a repeated read with a
   // copy of it. Emptied when the outermost scope opens and when it closes;
