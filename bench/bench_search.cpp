@@ -92,6 +92,15 @@ void BM_Compound(benchmark::State &st) {
   text_search(st, lists().compound, NOUN, GREPSEARCH);
 }
 
+// The same with an event hook installed, as the console program and other
+// interactive hosts have it: every index line is then counted.
+int no_event() { return 0; }
+void BM_CompoundHook(benchmark::State &st) {
+  interface_doevents_func = no_event;
+  text_search(st, lists().compound, NOUN, GREPSEARCH);
+  interface_doevents_func = nullptr;
+}
+
 // The cousin rule looks up every hypernym it meets in the top-node table;
 // nearly all of them are not top nodes.
 void topnode_case(benchmark::State &st, bool hits) {
@@ -147,6 +156,7 @@ BENCHMARK(BM_Relatives)
     ->Arg(VERB)
     ->ArgName("pos");
 BENCHMARK(BM_Compound)->Name("search/compound_28");
+BENCHMARK(BM_CompoundHook)->Name("search/compound_28_hook");
 BENCHMARK(BM_TopnodeMiss)->Name("group/find_topnode_miss");
 BENCHMARK(BM_TopnodeHit)->Name("group/find_topnode_hit");
 

@@ -218,6 +218,8 @@ def section_searches(m, out):
             label = "`findtheinfo_ds(word, NOUN, -2, 0)`"
         elif name == "search/compound_28":
             label = "compound search (type 28), full noun index"
+        elif name == "search/compound_28_hook":
+            label = "compound search (type 28) with an event hook set"
         elif name == "morph/morphword":
             label = "`morphword`, inflected forms"
         elif name.startswith("group/find_topnode"):
@@ -274,6 +276,9 @@ def section_compound(work, m, out):
             out.append(f"- In process (no start-up), one compound search takes "
                        f"{fmt_ns(inproc)}; grep's own scan (its process time less its "
                        f"start-up) is about {statistics.median(scans) / 1e3:.2f} ms.")
+            if "search/compound_28_hook" in m:
+                out.append(f"- With an event hook set (every line counted): "
+                           f"{fmt_ns(m['search/compound_28_hook'][0])} in process.")
         out.append("")
 
 
@@ -305,13 +310,18 @@ def section_oneword(work, out):
                          "of which starting a process is most of `look`'s; `myqx` "
                          "also opens the database (a directory descriptor, some ten "
                          "opens and fstats, a map per file met) and, for a noun, "
-                         "follows every sense's hypernyms to the top. With the data "
-                         "files mapped no synset read makes a system call, but each "
-                         "is still parsed into a new record: for the most polysemous "
-                         "noun some 580 reads, half of them synsets read before in "
-                         "the same search, and parsing them is most of its time. "
-                         "Serving a repeated read from the first one's record (a copy "
-                         "per search) is the next step.")
+                         "follows every sense's hypernyms to the top. A repeated "
+                         "synset read within a search is served from the first "
+                         "one's record and its sense numbers, and a sense number is "
+                         "read from the index line without building an entry, so "
+                         "what is left is mostly the first touch of memory: every "
+                         "index lookup and synset read in a part of a mapped file "
+                         "not met before takes a page fault (some 3 µs each on this "
+                         "virtual machine, which maps 16 pages per fault), and the "
+                         "records of the web fill new heap pages (the most "
+                         "polysemous noun: some 560 faults, 110 of them also in an "
+                         "empty run); the instructions are under a third of its "
+                         "time.")
             target(f"one-word myqx ≤ {goal}× look, {label} word",
                    f"{r1:.2f}× (runtime only linked in: {r2:.2f}×)", r1 <= goal, limit)
             verdicts.append(f"{label} word {r1:.2f} (target {goal}: {verdict(r1 <= goal)})")
@@ -323,9 +333,10 @@ def section_oneword(work, out):
         out.append("- Targets: " + "; ".join(verdicts) + ".")
         out.append("- The polysemous word is the noun with the most senses: `myqx` follows "
                    "the hypernyms of every sense to the top, some hundreds of synsets read "
-                   "through the data file's map (no system call per synset), and the sense "
-                   "numbers of their words are kept with the index map, so that a word met "
-                   "again is not searched again; `look` prints one line.")
+                   "through the data file's map (no system call per synset); a synset met "
+                   "again in the same search is copied from its first record with its "
+                   "words' sense numbers instead of being parsed and looked up again; "
+                   "`look` prints one line.")
         out.append("")
 
 
@@ -339,9 +350,10 @@ def section_compound_qx(work, out):
                "console program `qx --db DIR --pos noun --compounds WORD`, against the "
                "same `grep -E -c` over that database's noun index; whole processes, "
                "interleaved, median of the runs; three words of each database's compound "
-               "list. `qx` lists compounds with a scan of its own (tools/qx, over every "
-               "index line), not through the library's search type 28, and for a word "
-               "that is not itself in the index it also computes suggestions.\n")
+               "list. `qx` lists compounds with a scan of its own (tools/qx: the lines "
+               "that hold the word, found as the library's search finds them), not "
+               "through the library's search type 28, and for a word that is not "
+               "itself in the index it also computes suggestions.\n")
     out.append("| synsets | word | library, hook set | qx | grep | library ÷ grep | qx ÷ grep |")
     out.append("|---|---|---|---|---|---|---|")
     by = {}
@@ -367,13 +379,17 @@ def section_compound_qx(work, out):
                    "synsets (library; `qx --compounds` beside it)",
                    f"median ratio {lib:.2f} (qx: {qx:.2f})", lib <= TARGET_GREP,
                    "With a hook every line must still be counted (the hook is called "
-                   "every 2,000 lines whose lemma is at least as long as the word), so "
-                   "the scan visits each line's lemma end and newline (found 64 bytes "
-                   "at a time as bit masks) instead of jumping from one occurrence of "
-                   "the word to the next as it does without a hook. `qx --compounds` "
-                   "does not go through the library's search type 28 at all: it lists "
-                   "compounds with a scan of its own in tools/qx (a callback per index "
-                   "line), which this work does not touch.")
+                   "every 2,000 lines whose lemma is at least as long as the word): "
+                   "the lines between two occurrences of the word are counted 64 "
+                   "bytes at a time with bit masks and walked one by one only where a "
+                   "hook call falls, but every byte is still looked at, where grep "
+                   "jumps from one occurrence to the next. `qx --compounds` jumps the "
+                   "same way from one occurrence to the next (its own scan, the "
+                   "output of which differs from search type 28), so its search "
+                   "costs about what the library's does without a hook; what is left "
+                   "is the program's start-up, some 7 ms of which `qx --version` "
+                   "alone takes: it loads the HTTP service's shared libraries (the "
+                   "TLS library initialises itself on load).")
         out.append(f"- {n:,} synsets: median library ÷ grep {lib:.2f}, qx ÷ grep {qx:.2f}.")
     out.append("")
 

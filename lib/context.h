@@ -117,6 +117,19 @@ struct Context : private OwnSettings {
   IndexEntry *variant_slots[5] = {};
   int next_slot = 0;
 
+  // ---- Synsets parsed during the running top-level search (synset_memo.cpp)
+  // ---- findtheinfo and findtheinfo_ds open a SearchMemoScope (synset_memo.h);
+  // while one is open, read_synset keeps each record it parses here by
+  // part of speech and offset (bounded) and answers a repeated read with a
+  // copy of it. Emptied when the outermost scope opens and when it closes;
+  // not used under QX_NO_MEMCACHE=1.
+  struct SynsetMemo;
+  struct SynsetMemoDeleter {
+    void operator()(SynsetMemo *memo) const;
+  };
+  std::unique_ptr<SynsetMemo, SynsetMemoDeleter> synset_memo;
+  int synset_memo_depth = 0;
+
   // ---- Sense keys (sensekeys.cpp) ----
   char qxstr_strings[5][QX_WORDBUF] = {};
   char sense_word[QX_WORDBUF] = {};

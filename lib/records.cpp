@@ -15,6 +15,8 @@
 #include "owned.h"
 #include "qxassert.h"
 #include "qxinternal.h"
+#include "sense_number.h"
+#include "synset_memo.h"
 
 namespace {
 
@@ -36,19 +38,20 @@ class Tokens {
     return tok;
   }
 
-  // Tokens left on the line; a count that announces more is malformed.
-  long remaining() const {
-    long n = 0;
+  // Whether the line still holds at least n tokens; a count that
+  // announces more is malformed. Counts no further than n.
+  bool holds(long n) const {
     bool in_token = false;
     for (char c : rest_) {
+      if (n <= 0) return true;
       if (is_separator(c)) {
         in_token = false;
       } else if (!in_token) {
         in_token = true;
-        ++n;
+        --n;
       }
     }
-    return n;
+    return n <= 0;
   }
 
  private:
@@ -70,7 +73,7 @@ int parse_int(std::string_view tok, int base = 10) {
 // each of them; -1 when it does not.
 int parse_count(Tokens &toks, int per_item) {
   int n = parse_int(toks.next());
-  if (n < 0 || n > toks.remaining() / per_item) return -1;
+  if (n < 0 || !toks.holds(static_cast<long>(n) * per_item)) return -1;
   return n;
 }
 
@@ -136,7 +139,7 @@ IndexEntry *parse_index_line(std::string_view line) {
   idx->taggedsenses = -1;
   if (tagged && (idx->taggedsenses = parse_int(toks.next())) < 0)
     return nullptr;
-  if (nsenses > toks.remaining()) return nullptr;
+  if (!toks.holds(nsenses)) return nullptr;
   idx->offset = alloc_array<long>(nsenses);
   QX_ASSERT(idx->offset);
   idx->numsenses = nsenses;
@@ -145,6 +148,67 @@ IndexEntry *parse_index_line(std::string_view line) {
 
   guard.p = nullptr;
   return idx;
+}
+
+// The 1-based place of offset among the sense offsets of an index line, as
+// a search of parse_index_line's entry finds it: 0 when the offset is not
+// there, -1 when the line is malformed (parse_index_line gives null; it is
+// checked in full, as there). Nothing is allocated.
+int sense_number_in_line(std::string_view line, long offset) {
+  Tokens toks(line);
+  toks.next();  // the word
+  if (toks.next().empty()) return -1;
+  if (parse_int(toks.next()) < 0) return -1;
+  // Running out of tokens on the way is what parse_index_line's counts
+  // check for beforehand: its symbol and offset readings have no effect
+  // but the entry.
+  const int nptr = parse_int(toks.next());
+  if (nptr < 0) return -1;
+  for (int i = 0; i < nptr; ++i)
+    if (toks.next().empty()) return -1;  // pointer symbols
+  const bool tagged = std::strcmp(qx::ctx().qxrelease, "1.6") == 0;
+  const int nsenses = parse_int(toks.next());
+  if (nsenses < 0) return -1;
+  if (tagged && parse_int(toks.next()) < 0) return -1;
+  int found = 0;
+  for (int i = 0; i < nsenses; ++i) {
+    const long at = parse_number(toks.next(), 10);
+    if (at < 0) return -1;
+    if (found == 0 && at == offset) found = i + 1;
+  }
+  return found;
+}
+
+// The line of word in the index of pos, as index_lookup reads it: through
+// the index's key table when it has one (exactly the lines bin_search
+// finds, and the found line left where bin_search leaves it), else by
+// bin_search; null when there is none, with index_lookup's messages.
+const char *find_index_line(const char *word, int pos) {
+  const int fpos = file_pos(pos);
+  if (!word || (fpos == 0 && pos != 0)) return nullptr;
+  // Part of speech 0 has no index file: its handle slot stays null, so it
+  // is reported like any index file that is not open.
+  if (!qx::ctx().indexfps[fpos]) {
+    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
+               "Quorvex library error: %s indexfile not open\n",
+               partnames[fpos]);
+    return nullptr;
+  }
+  std::size_t len = std::strlen(word);
+  // The empty key is that of header lines; overlong words are in no index.
+  if (len == 0 || len >= QX_WORDBUF) return nullptr;
+  std::string_view mapped;
+  switch (qx::mapped_line_by_key(qx::ctx().indexfps[fpos],
+                                 std::string_view(word, len), mapped)) {
+    case 0:
+      return nullptr;
+    case 1:
+      std::memcpy(qx::ctx().bin_line, mapped.data(), mapped.size());
+      qx::ctx().bin_line[mapped.size()] = '\0';
+      return qx::ctx().bin_line;
+    default:
+      return bin_search(word, qx::ctx().indexfps[fpos]);
+  }
 }
 
 // Iterator state of getindex: the entries of the variants not yet handed
@@ -226,7 +290,7 @@ Synset *synset_from_line(long where, int pos, const char *word);
 // Reads the words of a synset line; false when the line is malformed.
 bool parse_words(Tokens &toks, Synset *synptr, const char *word) {
   int n = static_cast<int>(parse_number(toks.next(), 16, INT_MAX));
-  if (n < 1 || n > toks.remaining() / 2) return false;
+  if (n < 1 || !toks.holds(2L * n)) return false;
   synptr->words = alloc_array<char *>(n);
   QX_ASSERT(synptr->words);
   synptr->qxsns = alloc_array<int>(n);
@@ -349,42 +413,29 @@ bool parse_fields(std::string_view line, long where, Synset *synptr, int pos,
   return true;
 }
 
+Synset *read_synset_line(int fpos, long offset, const char *word);
+
 }  // namespace
 
 extern "C" {
 
 IndexEntry *index_lookup(const char *word, int pos) {
-  const int fpos = file_pos(pos);
-  if (!word || (fpos == 0 && pos != 0)) return nullptr;
-  // Part of speech 0 has no index file: its handle slot stays null, so it
-  // is reported like any index file that is not open.
-  if (!qx::ctx().indexfps[fpos]) {
-    qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
-               "Quorvex library error: %s indexfile not open\n",
-               partnames[fpos]);
-    return nullptr;
-  }
-  std::size_t len = std::strlen(word);
-  // The empty key is that of header lines; overlong words are in no index.
-  if (len == 0 || len >= QX_WORDBUF) return nullptr;
-  // Through the index's key table when it has one (exactly the lines
-  // bin_search finds, and the found line left where bin_search leaves it).
-  std::string_view mapped;
-  switch (qx::mapped_line_by_key(qx::ctx().indexfps[fpos],
-                                 std::string_view(word, len), mapped)) {
-    case 0:
-      return nullptr;
-    case 1:
-      std::memcpy(qx::ctx().bin_line, mapped.data(), mapped.size());
-      qx::ctx().bin_line[mapped.size()] = '\0';
-      return parse_index_line(qx::ctx().bin_line);
-    default:
-      break;
-  }
-  const char *line = bin_search(word, qx::ctx().indexfps[fpos]);
-  if (!line) return nullptr;
-  return parse_index_line(line);
+  const char *line = find_index_line(word, pos);
+  return line ? parse_index_line(line) : nullptr;
 }
+
+}  // extern "C"
+
+namespace qx {
+
+int index_sense_number(const char *word, int pos, long offset) {
+  const char *line = find_index_line(word, pos);
+  return line ? sense_number_in_line(line, offset) : -1;
+}
+
+}  // namespace qx
+
+extern "C" {
 
 IndexEntry *getindex(char *word, int pos) {
   if (word) start_variants(word, pos);
@@ -417,15 +468,11 @@ Synset *read_synset(int pos, long offset, const char *word) {
     return nullptr;
   }
   if (offset < 0) return nullptr;
-  FILE *fp = qx::ctx().datafps[fpos];
-  // Through the map when the stream has one: the line is taken from it as
-  // the stdio reading would take it, without a seek or a read.
-  if (const std::string_view file = qx::mapped_contents(fp); !file.empty()) {
-    if (!copy_data_line(file, offset)) return nullptr;
-    return synset_from_line(offset, fpos, word);
-  }
-  if (std::fseek(fp, offset, SEEK_SET) != 0) return nullptr;
-  return parse_synset(fp, fpos, word);
+  if (!qx::memo_open()) return read_synset_line(fpos, offset, word);
+  if (Synset *copy = qx::memo_copy(fpos, offset, word)) return copy;
+  Synset *parsed = read_synset_line(fpos, offset, word);
+  if (parsed != nullptr) qx::memo_keep(fpos, offset, *parsed);
+  return parsed;
 }
 
 Synset *parse_synset(FILE *fp, int pos, const char *word) {
@@ -439,6 +486,19 @@ Synset *parse_synset(FILE *fp, int pos, const char *word) {
 }  // extern "C"
 
 namespace {
+
+// The record of the data file's line at offset, read and parsed.
+Synset *read_synset_line(int fpos, long offset, const char *word) {
+  FILE *fp = qx::ctx().datafps[fpos];
+  // Through the map when the stream has one: the line is taken from it as
+  // the stdio reading would take it, without a seek or a read.
+  if (const std::string_view file = qx::mapped_contents(fp); !file.empty()) {
+    if (!copy_data_line(file, offset)) return nullptr;
+    return synset_from_line(offset, fpos, word);
+  }
+  if (std::fseek(fp, offset, SEEK_SET) != 0) return nullptr;
+  return parse_synset(fp, fpos, word);
+}
 
 Synset *synset_from_line(long where, int pos, const char *word) {
   // Owned until parsed: an engine session's fatal condition (a part of

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search_text.h"
+#include "synset_memo.h"
 
 namespace {
 
@@ -216,6 +217,7 @@ void dispatch(char *word, int pos, int type, int whichsense) {
 
 extern "C" char *findtheinfo(char *searchstr, int pos, int ptr_type,
                              int whichsense) {
+  const qx::SearchMemoScope memo;  // repeated synset reads parsed once
   qx::result_reset();
   qx::ctx().qxresults.sensesprinted = 0;
   qx::ctx().qxresults.formcount = 0;

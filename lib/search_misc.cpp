@@ -3,6 +3,7 @@
 // count, and the compound search that scans a whole index file for lemmas
 // containing a word.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #endif
 
 #include "binsrch_map.h"
+#include "find_word.h"
 #include "qxinternal.h"
 #include "search_text.h"
 
@@ -165,64 +167,160 @@ const char *find_word(std::string_view text, std::string_view word) {
   return static_cast<const char *>(hit);
 }
 
-// The positions of newlines, and of blanks, newlines and NUL bytes (what
-// ends a lemma), in a block of text: found 64 bytes at a time as bit masks,
-// so that walking from line to line costs a few bit operations a line.
-class Stops {
- public:
-  enum Kind { kNewline, kStop };
-  explicit Stops(std::string_view data) : data_(data) {}
+}  // namespace
 
-  // The first position at or after from that holds a byte of kind, or the
-  // size of the data.
-  std::size_t next(std::size_t from, Kind kind) {
-    while (from < data_.size()) {
-      const std::size_t base = from & ~std::size_t{63};
-      if (base != base_) load(base);
-      const uint64_t bits =
-          (kind == kNewline ? newline_ : stop_) >> (from - base);
-      if (bits != 0)
-        return std::min(from + static_cast<std::size_t>(__builtin_ctzll(bits)),
-                        data_.size());
-      from = base + 64;
+namespace qx {
+
+const char *find_occurrence(std::string_view text, std::string_view word) {
+  if (word.empty()) return text.data();
+  if (word.size() == 1)
+    return static_cast<const char *>(
+        std::memchr(text.data(), word[0], text.size()));
+  return find_word(text, word);
+}
+
+}  // namespace qx
+
+namespace {
+
+// The number of bits set, without a branch (the build does not assume a
+// processor's own instruction for it).
+long bit_count(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return static_cast<long>((x * 0x0101010101010101u) >> 56);
+}
+
+// The lines that line() counts, found 64 bytes at a time as bit masks: a
+// line is counted when the first blank, newline or NUL byte from its start
+// (its first stop) is a blank, at least the word's length and less than a
+// piece from the start. Windows are handed in order, from the start of a
+// line on; the state carried from one to the next is the line left open.
+class LemmaMasks {
+ public:
+  explicit LemmaMasks(std::size_t word_size) : word_size_(word_size) {}
+
+  // The bits of the blanks that end a counted lemma in the n (1 to 64)
+  // bytes at p.
+  // (nul_bytes: the bytes may hold a NUL byte.)
+  uint64_t next(const char *p, std::size_t n, bool nul_bytes) {
+    uint64_t newline = 0, blank = 0, nul = 0;
+    if (n == 64 && !nul_bytes)
+      load_clean(p, newline, blank);
+    else
+      load(p, n, newline, blank, nul);
+    const uint64_t valid = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    const uint64_t stop = newline | blank | nul;
+    // Line starts: after each newline, and where the previous window ended
+    // with one (or at the very start).
+    const uint64_t starts = ((newline << 1) | starts_in_) & valid;
+    // Adding the line starts to the bytes that are no stop carries each of
+    // them through its lemma onto the line's first stop.
+    uint64_t sum;
+    const bool c1 = __builtin_add_overflow(~stop & valid, starts, &sum);
+    const bool c2 = __builtin_add_overflow(sum, carry_in_, &sum);
+    const uint64_t first = sum & stop & valid;
+    uint64_t counted = first & blank;
+    if (word_size_ <= 64) {
+      // A lemma shorter than the word has a stop (the newline before it)
+      // within word_size_ bytes before its blank; the previous window's
+      // stops are looked at too.
+      unsigned __int128 near =
+          (static_cast<unsigned __int128>(stop & valid) << 64) | prev_stop_;
+      for (std::size_t covered = 1; covered < word_size_;) {
+        const std::size_t shift = std::min(covered, word_size_ - covered);
+        near |= near << shift;
+        covered += shift;
+      }
+      counted &= ~static_cast<uint64_t>((near << 1) >> 64);
+      // Only the first stop of the window can close a lemma begun in an
+      // earlier window, and so be a piece or more away from its start.
+      if (open_run_ + 64 >= kPiece && counted != 0 &&
+          (stop & ((counted & -counted) - 1)) == 0 &&
+          open_run_ + static_cast<std::size_t>(std::countr_zero(counted)) >=
+              kPiece)
+        counted &= counted - 1;
+    } else {
+      // Each candidate's lemma measured from its line start: the last one
+      // before the blank, or, where the window has none, open_run_ bytes
+      // before the window.
+      for (uint64_t cand = counted; cand != 0; cand &= cand - 1) {
+        const int at = std::countr_zero(cand);
+        const uint64_t before = starts & ((uint64_t{2} << at) - 1);
+        const std::size_t length =
+            before != 0
+                ? static_cast<std::size_t>(at - (63 - std::countl_zero(before)))
+                : open_run_ + static_cast<std::size_t>(at);
+        if (length < word_size_ || length >= kPiece) counted &= ~(cand & -cand);
+      }
     }
-    return data_.size();
+    carry_in_ = (c1 || c2) ? 1 : 0;
+    starts_in_ = n == 64 && (newline >> 63) != 0 ? 1 : 0;
+    prev_stop_ = stop & valid;
+    open_run_ =
+        (stop & valid) == 0
+            ? open_run_ + n
+            : n - 1 - static_cast<std::size_t>(63 - std::countl_zero(stop));
+    return counted;
   }
 
  private:
-  void load(std::size_t base) {
-    base_ = base;
-    newline_ = stop_ = 0;
-    const char *p = data_.data() + base;
-    const std::size_t n = std::min<std::size_t>(64, data_.size() - base);
+  // The newlines and blanks of 64 bytes that hold no NUL byte.
+  static void load_clean(const char *p, uint64_t &newline, uint64_t &blank) {
+#if defined(__SSE2__)
+    const __m128i nl = _mm_set1_epi8('\n'), bl = _mm_set1_epi8(' ');
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+      newline |= static_cast<uint64_t>(static_cast<uint32_t>(
+                     _mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))))
+                 << (16 * k);
+      blank |= static_cast<uint64_t>(static_cast<uint32_t>(
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(v, bl))))
+               << (16 * k);
+    }
+#else
+    uint64_t nul = 0;
+    load(p, 64, newline, blank, nul);
+#endif
+  }
+
+  static void load(const char *p, std::size_t n, uint64_t &newline,
+                   uint64_t &blank, uint64_t &nul) {
 #if defined(__SSE2__)
     if (n == 64) {
-      const __m128i nl = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' ');
+      const __m128i nl = _mm_set1_epi8('\n'), bl = _mm_set1_epi8(' ');
       const __m128i zero = _mm_setzero_si128();
       for (int k = 0; k < 4; ++k) {
         const __m128i v =
             _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
-        const __m128i is_nl = _mm_cmpeq_epi8(v, nl);
-        const uint64_t m_nl = static_cast<uint32_t>(_mm_movemask_epi8(is_nl));
-        const uint64_t m_stop = static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_or_si128(is_nl, _mm_or_si128(_mm_cmpeq_epi8(v, blank),
-                                             _mm_cmpeq_epi8(v, zero)))));
-        newline_ |= m_nl << (16 * k);
-        stop_ |= m_stop << (16 * k);
+        const auto bits = [&](__m128i m) {
+          return static_cast<uint64_t>(
+                     static_cast<uint32_t>(_mm_movemask_epi8(m)))
+                 << (16 * k);
+        };
+        newline |= bits(_mm_cmpeq_epi8(v, nl));
+        blank |= bits(_mm_cmpeq_epi8(v, bl));
+        nul |= bits(_mm_cmpeq_epi8(v, zero));
       }
       return;
     }
 #endif
     for (std::size_t i = 0; i < n; ++i) {
-      const char c = p[i];
-      if (c == '\n') newline_ |= uint64_t{1} << i;
-      if (c == '\n' || c == ' ' || c == '\0') stop_ |= uint64_t{1} << i;
+      if (p[i] == '\n') newline |= uint64_t{1} << i;
+      if (p[i] == ' ') blank |= uint64_t{1} << i;
+      if (p[i] == '\0') nul |= uint64_t{1} << i;
     }
   }
 
-  std::string_view data_;
-  std::size_t base_ = ~std::size_t{0};
-  uint64_t newline_ = 0, stop_ = 0;
+  std::size_t word_size_;
+  uint64_t starts_in_ = 1;  // the first window starts a line
+  uint64_t carry_in_ = 0;   // a lemma runs on from the previous window
+  // The previous window's stops; before the first, the line start's
+  // newline just before it.
+  uint64_t prev_stop_ = uint64_t{1} << 63;
+  std::size_t open_run_ = 0;  // bytes since the last stop, at the window's end
 };
 
 // One compound search: the word, the count of lines with a lemma at least
@@ -276,38 +374,60 @@ class CompoundScan {
   }
 
   // A block of whole lines with a host hook: every line is counted, so that
-  // the hook is called at the same lines as line by line, but only the
-  // lines from the next occurrence of the word on are looked at whole.
+  // the hook is called at the same lines as line by line. The lines from
+  // one occurrence of the word to the next are counted 64 bytes at a time
+  // (count_span); only a line that holds an occurrence in its piece is
+  // looked at whole.
   bool block_counted(std::string_view data) {
     std::size_t at = 0;
-    std::size_t hit = next_hit(data, 0);
-    Stops stops(data);
     while (at < data.size()) {
-      if (hit < data.size() && hit - at < kPiece) {
-        // The word may be in this line: looked at whole.
-        std::size_t end = data.find('\n', at);
-        if (end == std::string_view::npos) end = data.size();
-        if (hit < end) {
-          if (!line(data.substr(at, end - at))) return false;
-          hit = next_hit(data, end + 1);
-          at = end + 1;
-          continue;
-        }
+      const std::size_t hit = next_hit(data, at);
+      std::size_t to = data.size();  // the start of the hit's line
+      if (hit != std::string_view::npos) {
+        const std::size_t nl = data.substr(at, hit - at).rfind('\n');
+        to = nl == std::string_view::npos ? at : at + nl + 1;
       }
-      // Counted by its lemma alone: the bytes up to the first blank,
-      // newline or NUL, then the rest of the line skipped.
-      const std::size_t stop = stops.next(at, Stops::kStop);
-      const char c = stop < data.size() ? data[stop] : '\n';
-      if (c == ' ' && stop - at < kPiece && stop - at >= word_.size() &&
-          !count_line())
+      if (!count_span(data, at, to)) return false;
+      if (hit == std::string_view::npos) return true;
+      std::size_t end = data.find('\n', to);
+      if (end == std::string_view::npos) end = data.size();
+      // An occurrence past the line's piece is not in its lemma.
+      const bool whole = hit < end && hit - to < kPiece;
+      if (!(whole ? line(data.substr(to, end - to))
+                  : count_span(data, to, end)))
         return false;
-      const std::size_t nl =
-          c == '\n' ? stop : stops.next(stop, Stops::kNewline);
-      if (nl >= data.size()) break;
-      at = nl + 1;
-      // An occurrence past the first kPiece bytes of a long line is not in
-      // its lemma: the search goes on from the next line.
-      if (hit < at) hit = next_hit(data, at);
+      at = end + 1;
+    }
+    return true;
+  }
+
+  // Counts the lines of data[from, to) (whole lines, none of which is looked
+  // at whole) as line() would, calling the hook at the same lines.
+  bool count_span(std::string_view data, std::size_t from, std::size_t to) {
+    LemmaMasks masks(word_.size());
+    // A NUL byte ends a lemma too, but an index holds none: the windows
+    // before the first one are read for newlines and blanks alone.
+    const void *nul = std::memchr(data.data() + from, '\0', to - from);
+    const std::size_t clean_to =
+        nul == nullptr ? to
+                       : static_cast<std::size_t>(
+                             static_cast<const char *>(nul) - data.data());
+    // Lines that can be counted before the hook's next call, which comes
+    // at a multiple of kEventEvery: only a window that reaches it is
+    // walked line by line.
+    long due = (kEventEvery - counted_ % kEventEvery) % kEventEvery;
+    for (std::size_t at = from; at < to; at += 64) {
+      const std::size_t n = std::min<std::size_t>(64, to - at);
+      uint64_t counted = masks.next(data.data() + at, n, at + n > clean_to);
+      const long k = bit_count(counted);
+      if (k <= due) {
+        counted_ += k;
+        due -= k;
+        continue;
+      }
+      for (; counted != 0; counted &= counted - 1)
+        if (!count_line()) return false;
+      due = (kEventEvery - counted_ % kEventEvery) % kEventEvery;
     }
     return true;
   }

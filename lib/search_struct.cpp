@@ -11,6 +11,8 @@
 #include "defined.h"
 #include "qxassert.h"
 #include "qxinternal.h"
+#include "sense_number.h"
+#include "synset_memo.h"
 
 namespace {
 
@@ -112,6 +114,7 @@ unsigned int defined_mask(char *word, int pos, bool whole_mask) {
 extern "C" {
 
 Synset *findtheinfo_ds(char *word, int pos, int ptrtyp, int whichsense) {
+  const qx::SearchMemoScope memo;  // repeated synset reads parsed once
   qx::ctx().qxresults.formcount = 0;
   qx::ctx().qxresults.sensesprinted = 0;
   int depth = 0;
@@ -183,8 +186,12 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
     Synset *target = read_synset(synptr->ppos[i], synptr->ptroff[i], "");
     if (!target) continue;
     target->resulttype = ptrtyp;
-    for (int j = 1; j <= target->wordcount; ++j)
-      target->qxsns[j - 1] = getsearchsense(target, j);
+    // A synset met again in the search has its words' sense numbers kept.
+    if (!qx::memo_sense_numbers(*target)) {
+      for (int j = 1; j <= target->wordcount; ++j)
+        target->qxsns[j - 1] = getsearchsense(target, j);
+      qx::memo_keep_sense_numbers(*target);
+    }
     if (tail)
       tail->nextsyn = target;
     else
@@ -236,16 +243,9 @@ int getsearchsense(Synset *synptr, int whichword) {
     key.append(std::to_string(synptr->fileoff));
     if (int found; qx::memo_get(fp, key, found)) return found;
   }
-  IndexEntry *idx = index_lookup(qx::ctx().senseword, pos);
-  if (!idx) return 0;
-  int found = 0;
-  for (int k = 0; k < idx->numsenses; ++k) {
-    if (idx->offset[k] == synptr->fileoff) {
-      found = k + 1;
-      break;
-    }
-  }
-  free_index(idx);
+  const int found =
+      qx::index_sense_number(qx::ctx().senseword, pos, synptr->fileoff);
+  if (found < 0) return 0;  // no entry: nothing kept, as before
   if (!key.empty()) qx::memo_put(fp, key, found);
   return found;
 }

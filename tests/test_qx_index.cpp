@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database.h"
 #include "fixture.h"
 #include "index_search.h"
 #include "programs.h"
@@ -199,6 +200,51 @@ TEST_F(QxIndexTest, CompoundsInTextAndJson) {
   EXPECT_NE(r.out.find("\"compounds\":[\"dog_days\",\"hot_dog\"]"),
             std::string::npos)
       << r.out;
+}
+
+// The lines holding a text, found by jumping from one occurrence to the
+// next, are exactly those a walk over every line finds holding it: header
+// lines, an occurrence past the word or across a line end, two in one line
+// and a last line without its newline included.
+TEST(QxIndex, LinesHoldingATextAreThoseALineWalkFinds) {
+  qxtest::TempDir dir;
+  qxtest::write_db(dir.path(), {});
+  const std::string idx =
+      "  1 a header line that mentions dog\n"
+      "dog n 1 0 1 0 00000001\n"
+      "dogdog n 1 0 1 0 00000002\n"
+      "hot_dog n 1 0 1 0 00000003 dog\n"
+      "cat n 1 0 1 0 00000004 dog_tail\n"
+      "\n"
+      "xdo\n"
+      "g_y n 1 0 1 0 00000005\n"
+      "last_dog n 1 0 1 0 00000006";
+  qxtest::write_file(dir.path(), "noun.idx", idx);
+  ASSERT_EQ(qxtest::open_db(dir.path()), 0);
+  for (const std::string sought :
+       {"dog", "g", "og n", "1 0", "00000006", "do\ng", "zzz", ""}) {
+    std::vector<std::string> want, got;
+    std::size_t from = 0;
+    while (from < idx.size()) {
+      std::size_t end = idx.find('\n', from);
+      if (end == std::string::npos) end = idx.size();
+      const std::string line = idx.substr(from, end - from);
+      from = end + 1;
+      if (line.empty() || line[0] == ' ') continue;  // header lines
+      if (line.find(sought) != std::string::npos)
+        want.push_back(line.substr(0, line.find(' ')));
+    }
+    qxtool::for_each_index_word_holding(NOUN, sought, [&](std::string_view w) {
+      got.emplace_back(w);
+      return true;
+    });
+    EXPECT_EQ(got, want) << "'" << sought << "'";
+  }
+  // The walk stops where the callback says so.
+  int calls = 0;
+  qxtool::for_each_index_word_holding(
+      NOUN, "dog", [&](std::string_view) { return ++calls < 2; });
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(QxIndexTest, OptionPrefixesAndSenseRange) {

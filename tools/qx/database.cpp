@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "find_word.h"
 #include "interrupt.h"
 #include "quorvex/quorvex.hpp"
 #include "qx.h"
@@ -86,26 +87,80 @@ OpenStatus open_database(const std::string &dir) {
   return status;
 }
 
+namespace {
+
+// A read-only map of the library's open index file of pos, unmapped when
+// it goes; empty when the file cannot be mapped.
+class IndexMap {
+ public:
+  explicit IndexMap(int pos) {
+    if (pos < 1 || pos > NUMPARTS || indexfps[pos] == nullptr) return;
+    struct stat st;
+    if (fstat(fileno(indexfps[pos]), &st) != 0 || st.st_size <= 0) return;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void *map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                     fileno(indexfps[pos]), 0);
+    if (map != MAP_FAILED) text_ = {static_cast<const char *>(map), size};
+  }
+  ~IndexMap() {
+    if (!text_.empty()) munmap(const_cast<char *>(text_.data()), text_.size());
+  }
+  IndexMap(const IndexMap &) = delete;
+  IndexMap &operator=(const IndexMap &) = delete;
+  std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
+// The word of the index line text holds (the header lines, empty or
+// starting with a blank, have none: empty).
+std::string_view line_word(std::string_view line) {
+  if (line.empty() || line[0] == ' ') return {};
+  return line.substr(0, line.find(' '));
+}
+
+}  // namespace
+
 void for_each_index_word(int pos,
                          const std::function<bool(std::string_view)> &each) {
-  if (pos < 1 || pos > NUMPARTS || indexfps[pos] == nullptr) return;
-  int fd = fileno(indexfps[pos]);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || st.st_size <= 0) return;
-  std::size_t size = static_cast<std::size_t>(st.st_size);
-  void *map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  if (map == MAP_FAILED) return;
-  std::string_view text(static_cast<const char *>(map), size);
+  const IndexMap map(pos);
+  const std::string_view text = map.text();
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
+    const std::string_view line = text.substr(at, end - at);
     at = end + 1;
     if (line.empty() || line[0] == ' ') continue;  // the header lines
-    if (!each(line.substr(0, line.find(' ')))) break;
+    if (!each(line_word(line))) break;
   }
-  munmap(map, size);
+}
+
+void for_each_index_word_holding(
+    int pos, std::string_view sought,
+    const std::function<bool(std::string_view)> &each) {
+  if (sought.empty()) return for_each_index_word(pos, each);
+  const IndexMap map(pos);
+  const std::string_view text = map.text();
+  std::size_t at = 0;  // where the next occurrence is looked for
+  while (at < text.size()) {
+    const char *hit = qx::find_occurrence(text.substr(at), sought);
+    if (hit == nullptr) return;
+    const auto o = static_cast<std::size_t>(hit - text.data());
+    std::size_t end = text.find('\n', o);
+    if (end == std::string_view::npos) end = text.size();
+    if (o + sought.size() > end) {  // across a line end: in no line
+      at = o + 1;
+      continue;
+    }
+    const std::size_t nl =
+        o == 0 ? std::string_view::npos : text.rfind('\n', o - 1);
+    const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+    at = end + 1;
+    const std::string_view word = line_word(text.substr(start, end - start));
+    if (!word.empty() && !each(word)) return;
+  }
 }
 
 // Through the engine, so that a result is whole whatever its size; the

@@ -30,6 +30,15 @@ OpenStatus open_database(const std::string &dir);
 void for_each_index_word(int pos,
                          const std::function<bool(std::string_view)> &each);
 
+// Calls each with the word of every index line of pos (as
+// for_each_index_word gives it) in which text occurs from the line's start
+// on, in index order, until each returns false: the other lines are passed
+// over without being looked at one by one. An empty text selects every
+// line.
+void for_each_index_word_holding(
+    int pos, std::string_view text,
+    const std::function<bool(std::string_view)> &each);
+
 // The text of a search (findtheinfo) on form, copied out of the library's
 // buffer; type is negative for the recursive form, sense 0 for all.
 std::string text_search(const std::string &form, int pos, int type, int sense);

@@ -93,7 +93,9 @@ void list_matches(Session &s, const std::string &typed) {
 
 std::vector<std::string> compounds_of(const std::string &word, int pos) {
   std::vector<std::string> found;
-  for_each_index_word(pos, [&](std::string_view w) {
+  // A compound holds the word in its own text, so only the lines that
+  // hold it somewhere are looked at.
+  for_each_index_word_holding(pos, word, [&](std::string_view w) {
     if (is_compound_of(w, word)) found.emplace_back(w);
     return true;
   });
