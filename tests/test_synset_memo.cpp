@@ -63,7 +63,9 @@ void check_targets(const Synset *list, int pos, std::set<const void *> &seen,
          {static_cast<const void *>(t), static_cast<const void *>(t->words),
           static_cast<const void *>(t->ptroff),
           static_cast<const void *>(t->defn)})
-      if (block != nullptr) EXPECT_TRUE(seen.insert(block).second);
+      if (block != nullptr) {
+        EXPECT_TRUE(seen.insert(block).second);
+      }
     ++records;
     check_targets(t->targets, pos, seen, records);
   }
