@@ -19,6 +19,7 @@
 namespace {
 
 const std::string kServe = QX_SERVE_BIN;
+const std::string kQx = QX_QX_BIN;
 const std::string kDict = QX_BINARY_DIR "/dict";
 
 // A qx-serve process on a free loopback port, ended with SIGTERM.
@@ -268,18 +269,20 @@ TEST(ServeHttp, CommandLine) {
       {"--db " + kDict + " --bind 256.1.1.1 --port 0", 1,
        "qx-serve: cannot listen on 256.1.1.1"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.args);
-    std::string cmd = kServe + " " + c.args + " 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[512];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), c.status);
-    EXPECT_NE(out.find(c.holds), std::string::npos) << out;
-  }
+  // The program itself, and `qx serve`, which runs it.
+  for (const std::string &program : {kServe, kQx + " serve"})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(program + " " + c.args);
+      std::string cmd = program + " " + c.args + " 2>&1";
+      FILE *p = popen(cmd.c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      std::string out;
+      char buf[512];
+      while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+      int status = pclose(p);
+      EXPECT_EQ(WEXITSTATUS(status), c.status);
+      EXPECT_NE(out.find(c.holds), std::string::npos) << out;
+    }
 }
 
 }  // namespace
