@@ -160,7 +160,11 @@ def section_lookup(m, out):
                "prepared query",
                f"{sqlite / ns:.2f}× ({fmt_ns(ns)} against {fmt_ns(sqlite)})",
                sqlite / ns >= TARGET_SQLITE,
-               "The probe sequence is the specified bisection of byte positions, about "
+               f"The flat hash table, the floor, is itself {sqlite / floor:.2f}× "
+               "SQLite's query in this run, so the target asks the bisection to beat an "
+               "in-memory hash table. "
+               "The probe sequence is the bisection of byte positions that the file "
+               "format fixes, about "
                "22 probes on this index, and the line buffer must end up holding the last "
                "probed line. The prefix tree answers the upper probes from memory and the "
                "window the last ones from one scan, but each lookup still touches the "

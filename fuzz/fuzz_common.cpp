@@ -1,6 +1,6 @@
 // Helpers shared by the fuzz targets: scratch files, input sections, and the
 // part-of-speech letter rewriting that keeps the fuzzed database away from
-// the library's specified exit (see fuzz_common.h).
+// the library's documented exit (see fuzz_common.h).
 #include "fuzz_common.h"
 
 #include <unistd.h>

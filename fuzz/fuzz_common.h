@@ -1,7 +1,7 @@
 // Helpers shared by the fuzz targets: a scratch directory for database files
 // written from the fuzzer's bytes, the split of one input into several
 // files, and the rewriting of part-of-speech letters that the library would
-// otherwise answer by ending the process (its one specified exit).
+// otherwise answer by ending the process (its one documented exit).
 #ifndef QX_FUZZ_COMMON_H
 #define QX_FUZZ_COMMON_H
 
