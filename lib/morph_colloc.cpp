@@ -8,6 +8,7 @@
 
 #include "binsrch_map.h"
 #include "defined.h"
+#include "morph_rules.h"
 #include "qxinternal.h"
 
 namespace {
@@ -51,8 +52,12 @@ constexpr int kVerbRules = 8;
 bool differs(const char *a, const char *b) { return std::strcmp(a, b) != 0; }
 
 // Reduces each word of str in turn and joins the results with the separator
-// that followed each word. False when the joined form does not fit.
-bool reduce_word_by_word(int pos, int words) {
+// that followed each word. False when the joined form does not fit. With
+// one word (the whole of str) and `exc` not null, *exc is what exc_lookup
+// has just given for str, and *checked tells afterwards whether the joined
+// form is one lemma_is_defined has just found.
+bool reduce_word_by_word(int pos, int words, char *const *exc = nullptr,
+                         bool *checked = nullptr) {
   WordBuf out(qx::ctx().colloc_searchstr);
   const char *p = qx::ctx().colloc_str;
   for (int i = 0; i < words; ++i) {
@@ -66,7 +71,10 @@ bool reduce_word_by_word(int pos, int words) {
     char word[QX_WORDBUF];
     std::memcpy(word, p, len);  // a piece of str, so it fits
     word[len] = '\0';
-    const char *base = morphword(word, pos);
+    const char *base =
+        exc != nullptr && words == 1
+            ? qx::morph_after_exceptions(word, pos, *exc, checked)
+            : morphword(word, pos);
     if (!out.append(base ? base : word)) return false;
     if (!sep) break;
     if (!out.append(std::string_view(sep, 1))) return false;
@@ -75,6 +83,10 @@ bool reduce_word_by_word(int pos, int words) {
   return true;
 }
 
+// With the in-memory paths on, a word is not looked up again in the
+// exception list right after its own lookup, nor a form in the index right
+// after it was found there: the second lookup would give the same answer
+// and leave the same state. QX_NO_MEMCACHE makes every lookup.
 char *first_call(const char *origstr, int pos) {
   qx::ctx().svprep = 0;
   const std::size_t len = std::strlen(origstr);
@@ -88,21 +100,23 @@ char *first_call(const char *origstr, int pos) {
   qx::ctx().colloc_searchstr[0] = '\0';
   strtolower(strsubst(qx::ctx().colloc_str, ' ', '_'));
   const int words = cntwords(qx::ctx().colloc_str, '_');
+  const bool reuse = !qx::memcache_disabled();
 
-  if (char *base = exc_lookup(qx::ctx().colloc_str, pos);
-      base && differs(base, qx::ctx().colloc_str)) {
+  char *exc = exc_lookup(qx::ctx().colloc_str, pos);
+  if (exc && differs(exc, qx::ctx().colloc_str)) {
     qx::ctx().svcnt = 1;
-    return base;
+    return exc;
   }
   if (pos != VERB) {
-    if (char *base = morphword(qx::ctx().colloc_str, pos);
+    if (char *base = reuse ? qx::morph_after_exceptions(qx::ctx().colloc_str,
+                                                        pos, exc, nullptr)
+                           : morphword(qx::ctx().colloc_str, pos);
         base && differs(base, qx::ctx().colloc_str))
       return base;
     // A single word: the word-by-word pass below would call morphword once
     // more on the same word, which leaves every state as this call did and
     // gives the same answer (none, or the word itself): nothing to hand out.
-    if (words == 1 && cntwords(qx::ctx().colloc_str, '-') == 1 &&
-        !qx::memcache_disabled()) {
+    if (words == 1 && cntwords(qx::ctx().colloc_str, '-') == 1 && reuse) {
       qx::ctx().svcnt = 1;
       std::memcpy(qx::ctx().colloc_searchstr, qx::ctx().colloc_str, len + 1);
       return nullptr;
@@ -115,9 +129,14 @@ char *first_call(const char *origstr, int pos) {
     }
   }
   qx::ctx().svcnt = cntwords(qx::ctx().colloc_str, '-');
-  if (!reduce_word_by_word(pos, qx::ctx().svcnt)) return nullptr;
+  // A verb of one word: its exception lookup is the one just made.
+  const bool one_verb = reuse && pos == VERB && qx::ctx().svcnt == 1;
+  bool checked = false;
+  if (!reduce_word_by_word(pos, qx::ctx().svcnt, one_verb ? &exc : nullptr,
+                           &checked))
+    return nullptr;
   if (differs(qx::ctx().colloc_searchstr, qx::ctx().colloc_str) &&
-      qx::word_is_defined(qx::ctx().colloc_searchstr, pos))
+      (checked || qx::lemma_is_defined(qx::ctx().colloc_searchstr, pos)))
     return qx::ctx().colloc_searchstr;
   return nullptr;
 }
@@ -138,7 +157,7 @@ char *later_call(int pos) {
 bool defined_verb(std::string_view head, std::string_view tail) {
   WordBuf out(qx::ctx().prep_retval);
   return out.append(head) && out.append(tail) &&
-         qx::word_is_defined(qx::ctx().prep_retval, VERB);
+         qx::lemma_is_defined(qx::ctx().prep_retval, VERB);
 }
 
 // Tries a verb base with the rest of the phrase, then with the changed end.
