@@ -1,9 +1,11 @@
 // bin_search from a table of the lines of a mapped sorted file in key order:
-// the first eight bytes of each key (an integer that orders like the key)
-// and where each line begins. The probes of the bisection are computed, not
-// made: on such a file the probe at a position reads a line sorting before
-// the key exactly when a line sorting before it begins at or after that
-// position. Line format and ordering rule: see docs/database-format.md.
+// the first eight bytes of each key (an integer that orders like the key),
+// where each line begins, and where the probes end. On such a file the probe
+// at a position reads a line sorting before the key exactly when a line
+// sorting before it begins at or after that position, so the probes of a
+// key depend only on how many lines sort before it: they are worked out
+// once per place when the table is built. Line format and ordering rule:
+// see docs/database-format.md.
 #include "binsrch_order.h"
 
 #include <sys/mman.h>
@@ -14,43 +16,57 @@
 #include <cstring>
 #include <memory>
 
-#include "binsrch_map.h"
+#include "derived_tables.h"
 #include "qx.h"
 
 namespace {
 
-// One line of the file: the first eight bytes of its key (big-endian,
-// zero-padded: an integer that orders like the key), where it begins, and
-// the lengths of its key and of the line with its newline.
+// A line of the file: the first eight bytes of its key (big-endian,
+// zero-padded: an integer that orders like the key), where it begins, the
+// lengths of its key and of the line with its newline (below 2^13), and in
+// the top bits where the probes end for a key that would be inserted before
+// this line (kEnd*), and whether they reach this line's own key (kReached).
 struct Entry {
   uint64_t prefix;
   uint32_t start;
   uint16_t key_size;
-  uint16_t line_size;
+  uint16_t line;
+  uint16_t line_size() const { return line & kSizeMask; }
+  static constexpr uint16_t kSizeMask = 0x1fff;
+  static constexpr uint16_t kEndBefore = 0x2000;   // on the line before
+  static constexpr uint16_t kEndNowhere = 0x4000;  // on no line
+  static constexpr uint16_t kReached = 0x8000;
 };
-static_assert(sizeof(Entry) == 16 && QX_SORTLINE - 1 <= UINT16_MAX);
+static_assert(QX_SORTLINE - 1 <= Entry::kSizeMask + 1 && sizeof(Entry) == 16);
 
-// Above the lines, levels of every kStride-th prefix of the level below
-// (the lines' prefixes, then the first level's, ...) up to one of at most
-// kStride prefixes: a search counts the prefixes below the key in one
-// stride of each level, top down. The upper levels stay in the processor's
-// cache.
+// Above the lines, levels of every kStride-th prefix of the level below (the
+// lines', then the first level's, ...), up to one of at most kStride: a
+// search counts the prefixes below the key in one stride of each level, top
+// down, the lines' last, whose stride holds the entries it needs next. The
+// lines and every level are padded to whole strides with prefixes no key
+// is below; the upper levels stay in the processor's cache.
 constexpr std::size_t kStride = 16;
 constexpr int kMaxLevels = 8;  // 16^8 lines: more than a 4 GiB file holds
+constexpr uint64_t kPad = UINT64_MAX;
 
-// The table, kept with the file's map (mapped_table) and dropped with it.
+std::size_t whole_strides(std::size_t n) {
+  return (n + kStride - 1) / kStride * kStride;
+}
+
+// The table, kept with the file's map (derived_tables) and dropped with it.
 // `usable` is false for a file on which a table would not answer as the
 // probes do: keys not ascending (lines with the empty key may come first),
 // or a line as long as a probe keeps. Its arrays live in anonymous pages,
-// outside the heap: 16.5 bytes per line.
+// outside the heap: about 17 bytes per line.
 struct LineOrder final : qx::MappedTable {
   unsigned long requests = 0;
   bool built = false, usable = false;
   std::size_t lines = 0;
-  Entry *entries = nullptr;  // ascending
-  int levels = 0;
-  uint64_t *level[kMaxLevels] = {};  // level[0] over the lines
-  std::size_t level_size[kMaxLevels] = {};
+  Entry *entries = nullptr;     // whole strides
+  uint16_t end_after_last = 0;  // kEnd* for a key after every line
+  int levels = 0;               // level[0] holds every kStride-th line's prefix
+  uint64_t *level[kMaxLevels] = {};
+  std::size_t level_size[kMaxLevels] = {};  // whole strides
   void *pages = nullptr;
   std::size_t page_bytes = 0;
 
@@ -91,6 +107,103 @@ std::string_view key_in(std::string_view file, std::size_t at,
   return n == std::string_view::npos ? line : line.substr(0, n);
 }
 
+// Where the probes of bin_search (binsrch.cpp) end for a key with p lines
+// before it, which is line p's key when `own` holds: true when they reach
+// line p's key, else with `last` the line of the last probe (t.lines for
+// none). False also when the probes do not behave as this table assumes.
+// The probe at position mid > 1 reads the first line beginning at or after
+// mid; at 1, the first line (the second when the first is empty); before 1
+// or past the end, none, which counts as greater.
+bool probe_end(const LineOrder &t, std::string_view file, std::size_t p,
+               bool own, bool &reached, std::size_t &last) {
+  const long size = static_cast<long>(file.size());
+  const long before = p > 0 ? static_cast<long>(t.entries[p - 1].start) : -1;
+  const long at = p < t.lines ? static_cast<long>(t.entries[p].start) : size;
+  const std::size_t first = size > 1 && file[0] == '\n' ? 1 : 0;
+  long bot = 0, top = size, mid = size / 2;
+  bool below = false;
+  reached = false;
+  for (;;) {
+    if (mid < 1 || mid > size) {
+      below = false;
+    } else if (mid == 1) {
+      below = first < p;
+      reached = own && first == p;
+    } else {
+      below = mid <= before;
+      reached = own && !below && mid <= at;
+    }
+    if (reached) return true;
+    (below ? bot : top) = mid;
+    if ((top - bot) / 2 == 0) break;
+    mid = bot + (top - bot) / 2;
+  }
+  if (own) return false;  // a key of the file the probes miss
+  last = t.lines;
+  if (mid < 1 || mid > size) return true;
+  last = mid == 1 ? first : below ? p - 1 : p;
+  if (last >= t.lines) return mid == 1 || mid > before;
+  // The line must be the one the probe reads.
+  const long begin = t.entries[last].start;
+  return mid == 1 ||
+         (begin >= mid &&
+          (last == 0 || static_cast<long>(t.entries[last - 1].start) < mid));
+}
+
+uint16_t end_bits(const LineOrder &t, std::size_t p, std::size_t last) {
+  return last == t.lines ? Entry::kEndNowhere
+         : last + 1 == p ? Entry::kEndBefore
+                         : 0;
+}
+
+// Fills in where the probes end for every place a key may have; false when
+// the probes of some key do not end where the table would say.
+bool work_out_probes(LineOrder &t, std::string_view file) {
+  // Lines with the empty key sort before every key sought (never empty).
+  std::size_t p = 0;
+  while (p < t.lines && t.entries[p].key_size == 0) ++p;
+  for (; p <= t.lines; ++p) {
+    bool reached;
+    std::size_t last;
+    if (!probe_end(t, file, p, false, reached, last)) return false;
+    if (last != t.lines && last != p && last + 1 != p) return false;
+    const uint16_t bits = end_bits(t, p, last);
+    if (p == t.lines) {
+      t.end_after_last = bits;
+      break;
+    }
+    t.entries[p].line |= bits;
+    if (probe_end(t, file, p, true, reached, last) && reached)
+      t.entries[p].line |= Entry::kReached;
+  }
+  return true;
+}
+
+bool allocate(LineOrder &t, std::size_t n) {
+  std::size_t prefixes = 0;
+  for (std::size_t m = n; m > kStride;) {
+    m = (m + kStride - 1) / kStride;
+    if (t.levels == kMaxLevels) return false;
+    t.level_size[t.levels++] = whole_strides(m);
+    prefixes += whole_strides(m);
+  }
+  t.page_bytes = whole_strides(n) * sizeof(Entry) + prefixes * sizeof(uint64_t);
+  void *p = mmap(nullptr, t.page_bytes, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  t.pages = p;
+  t.entries = static_cast<Entry *>(p);
+  std::fill_n(t.entries, whole_strides(n), Entry{kPad, 0, 0, 0});
+  uint64_t *next = reinterpret_cast<uint64_t *>(t.entries + whole_strides(n));
+  for (int l = 0; l < t.levels; ++l) {
+    t.level[l] = next;
+    std::fill_n(next, t.level_size[l], kPad);
+    next += t.level_size[l];
+  }
+  t.lines = n;
+  return true;
+}
+
 // Two passes: one checks the file and counts its lines, one fills the table.
 void build(LineOrder &t, std::string_view file) {
   t.built = true;
@@ -114,53 +227,40 @@ void build(LineOrder &t, std::string_view file) {
       if (!key.empty()) previous = key;
       at = end;
     }
-    if (pass == 0) {
-      if (n == 0) return;
-      std::size_t prefixes = 0;
-      for (std::size_t m = n; m > kStride; t.levels++) {
-        m = (m + kStride - 1) / kStride;
-        t.level_size[t.levels] = m;
-        prefixes += m;
-      }
-      t.page_bytes = n * sizeof(Entry) + prefixes * sizeof(uint64_t);
-      void *p = mmap(nullptr, t.page_bytes, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p == MAP_FAILED) return;
-      t.pages = p;
-      t.entries = static_cast<Entry *>(p);
-      uint64_t *next = reinterpret_cast<uint64_t *>(t.entries + n);
-      for (int l = 0; l < t.levels; ++l) {
-        t.level[l] = next;
-        next += t.level_size[l];
-      }
-      t.lines = n;
-    }
+    if (pass == 0 && (n == 0 || !allocate(t, n))) return;
   }
   for (int l = 0; l < t.levels; ++l)
-    for (std::size_t j = 0; j < t.level_size[l]; ++j)
+    for (std::size_t j = 0;
+         j * kStride < (l == 0 ? t.lines : t.level_size[l - 1]); ++j)
       t.level[l][j] =
           l == 0 ? t.entries[j * kStride].prefix : t.level[l - 1][j * kStride];
-  t.usable = true;
+  t.usable = work_out_probes(t, file);
+}
+
+// How many of one stride's prefixes are below want.
+std::size_t count_below(const uint64_t *stride, uint64_t want) {
+  std::size_t n = 0;
+  for (std::size_t j = 0; j < kStride; ++j) n += stride[j] < want;
+  return n;
 }
 
 // The first line whose prefix is at least `want`. Where a level says the
 // first prefix at least `want` is its i-th, the level below has it in the
-// stride before its (kStride * i)-th (or at 0 when i is 0).
+// stride before its (kStride * i)-th, or at 0 when i is 0.
 std::size_t first_with_prefix(const LineOrder &t, uint64_t want) {
   std::size_t i = 0;
-  for (int l = t.levels; l >= 0; --l) {
-    if (l < t.levels && i == 0) return 0;
-    const std::size_t from = l < t.levels ? (i - 1) * kStride : 0;
-    const std::size_t size = l > 0 ? t.level_size[l - 1] : t.lines;
-    const std::size_t to = std::min(from + kStride, size);
-    i = from;
-    if (l > 0) {
-      const uint64_t *v = t.level[l - 1];
-      for (std::size_t j = from; j < to; ++j) i += v[j] < want;
-    } else {
-      for (std::size_t j = from; j < to; ++j) i += t.entries[j].prefix < want;
+  if (t.levels > 0) {
+    i = count_below(t.level[t.levels - 1], want);
+    for (int l = t.levels - 2; l >= 0; --l) {
+      if (i == 0) return 0;
+      const std::size_t from = (i - 1) * kStride;
+      i = from + count_below(t.level[l] + from, want);
     }
+    if (i == 0) return 0;
+    i = (i - 1) * kStride;
   }
+  const Entry *stride = t.entries + i;
+  for (std::size_t j = 0; j < kStride; ++j) i += stride[j].prefix < want;
   return i;
 }
 
@@ -190,10 +290,10 @@ namespace qx {
 bool search_ordered(FILE *fp, std::string_view key, char *line, bool &found) {
   if (key.empty()) return false;
   std::string_view file;
-  std::unique_ptr<MappedTable> *slot = mapped_table(fp, file);
-  if (slot == nullptr) return false;
-  if (!*slot) slot->reset(new LineOrder);
-  auto &t = static_cast<LineOrder &>(**slot);
+  DerivedTables *tables = derived_tables(fp, file);
+  if (tables == nullptr) return false;
+  if (!tables->line_order) tables->line_order.reset(new LineOrder);
+  auto &t = static_cast<LineOrder &>(*tables->line_order);
   if (!t.built) {
     // As for the key table: worth a scan after about one request per 64
     // bytes of file, never for a single lookup.
@@ -202,68 +302,26 @@ bool search_ordered(FILE *fp, std::string_view key, char *line, bool &found) {
   }
   if (!t.usable) return false;
 
-  // Lines 0 .. p-1 sort before the key; line p is the key's when it is
-  // there. The probe at position mid (mid > 1) reads the first line
-  // beginning at or after mid; at 1, the first line (or the second, when
-  // the first is empty); past the end, none, which counts as greater.
   const uint64_t want = key_prefix(key);
   const std::size_t p = lines_before(t, file, key, want);
-  // The line left in the buffer is one of the two beside p: fetched now,
-  // while the probes are worked out.
-  if (p > 0) __builtin_prefetch(file.data() + t.entries[p - 1].start);
-  if (p < t.lines) __builtin_prefetch(file.data() + t.entries[p].start);
-  const bool present =
-      p < t.lines && t.entries[p].prefix == want && t.key(file, p) == key;
-  const long size = static_cast<long>(file.size());
-  const long before = p > 0 ? static_cast<long>(t.entries[p - 1].start) : -1;
-  const long own = p < t.lines ? static_cast<long>(t.entries[p].start) : size;
-  const std::size_t first = size > 1 && file[0] == '\n' ? 1 : 0;
-  long bot = 0, top = size, mid = size / 2;
-  bool below = false, hit = false;
-  for (;;) {
-    if (mid <= 1 || mid > size) {  // the edges: rare, so predicted
-      const bool none = mid < 1 || mid > size;
-      below = !none && first < p;
-      hit = !none && first == p && present;
-    } else {
-      below = mid <= before;
-      hit = !below & (mid <= own) & present;
-    }
-    if (hit) break;
-    // Masks, not branches: no predictor can guess a comparison.
-    const long take = -static_cast<long>(below);
-    bot = (mid & take) | (bot & ~take);
-    top = (top & take) | (mid & ~take);
-    const long diff = (top - bot) / 2;
-    if (diff == 0) break;
-    mid = bot + diff;
-  }
-
-  // The line of the last probe: the key's, or a neighbour of where it
-  // would be (the last line before it after a lower probe, the first after
-  // it after a higher one), checked against the probe's rule.
-  std::size_t i = t.lines;  // none
-  if (mid >= 1 && mid - 1 < size) {
-    i = mid == 1 ? first : below ? p - 1 : p;
-    if (i < t.lines) {
-      const long begin = t.entries[i].start;
-      const bool reached =
-          mid == 1 ||
-          (begin >= mid &&
-           (i == 0 || static_cast<long>(t.entries[i - 1].start) < mid));
-      if (!reached) return false;  // not a file the table can answer for
-    } else if (mid > 1 && mid <= before) {
-      return false;
-    }
-  }
-  if (i < t.lines) {
-    const Entry &e = t.entries[i];
-    std::memcpy(line, file.data() + e.start, e.line_size);
-    line[e.line_size] = '\0';
+  std::size_t last = p;
+  found = p < t.lines && t.entries[p].prefix == want && t.key(file, p) == key;
+  if (found) {
+    if ((t.entries[p].line & Entry::kReached) == 0) return false;
   } else {
-    line[0] = '\0';
+    const uint16_t end = p < t.lines ? t.entries[p].line : t.end_after_last;
+    if (end & Entry::kEndNowhere)
+      last = t.lines;
+    else if (end & Entry::kEndBefore)
+      last = p - 1;
   }
-  found = hit;
+  if (last == t.lines) {
+    line[0] = '\0';
+    return true;
+  }
+  const Entry &e = t.entries[last];
+  std::memcpy(line, file.data() + e.start, e.line_size());
+  line[e.line_size()] = '\0';
   return true;
 }
 

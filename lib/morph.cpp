@@ -7,6 +7,7 @@
 
 #include "binsrch_map.h"
 #include "defined.h"
+#include "key_filter.h"
 #include "morph_rules.h"
 #include "qxinternal.h"
 
@@ -72,8 +73,10 @@ bool finish_exception_line(qx::Context &c) {
 bool load_exception_line(qx::Context &c, const char *word, FILE *fp) {
   std::size_t len = std::strlen(word);
   if (len == 0 || len >= QX_WORDBUF) return false;
-  // The list's lines are looked up in a table kept with its map when there
-  // is one (as exact as the file search), else by the file search.
+  // Most words have no line: the key filter says so without a lookup. The
+  // list's lines are looked up in a table kept with its map when there is
+  // one (as exact as the file search), else by the file search.
+  if (qx::key_surely_absent(fp, std::string_view(word, len))) return false;
   std::string_view line;
   switch (qx::mapped_line_by_key(fp, std::string_view(word, len), line)) {
     case 0:
