@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "context.h"
 #include "derived_tables.h"
 #include "qx.h"
 
@@ -48,6 +49,9 @@ static_assert(QX_SORTLINE - 1 <= Entry::kSizeMask + 1 && sizeof(Entry) == 16);
 constexpr std::size_t kStride = 16;
 constexpr int kMaxLevels = 8;  // 16^8 lines: more than a 4 GiB file holds
 constexpr uint64_t kPad = UINT64_MAX;
+
+// The calls of a context that never look for a table.
+constexpr unsigned long kShortRun = 8192;
 
 std::size_t whole_strides(std::size_t n) {
   return (n + kStride - 1) / kStride * kStride;
@@ -289,6 +293,11 @@ namespace qx {
 
 bool search_ordered(FILE *fp, std::string_view key, char *line, bool &found) {
   if (key.empty()) return false;
+  // A short run does not even look for the table.
+  if (unsigned long &calls = ctx().ordered_calls; calls < kShortRun) {
+    ++calls;
+    return false;
+  }
   std::string_view file;
   DerivedTables *tables = derived_tables(fp, file);
   if (tables == nullptr) return false;

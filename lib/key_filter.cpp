@@ -9,9 +9,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "context.h"
 #include "derived_tables.h"
 
 namespace {
+
+// The calls of a context that never look for a filter.
+constexpr unsigned long kShortRun = 8192;
 
 struct KeyFilter final : qx::MappedTable {
   unsigned long requests = 0;
@@ -75,6 +79,11 @@ void build(KeyFilter &f, std::string_view file) {
 namespace qx {
 
 bool key_surely_absent(FILE *fp, std::string_view key) {
+  // A short run does not even look for the filter.
+  if (unsigned long &calls = ctx().filter_calls; calls < kShortRun) {
+    ++calls;
+    return false;
+  }
   std::string_view file;
   DerivedTables *tables = derived_tables(fp, file);
   if (tables == nullptr) return false;

@@ -14,7 +14,8 @@ namespace qx {
 // its first blank or newline), so that neither bin_search nor the map's key
 // table can find it. False when it may have one, and whenever the filter
 // cannot say: the stream is not mapped, the in-memory tables are off
-// (QX_NO_MEMCACHE), or the filter is not built yet (it is built once the
+// (QX_NO_MEMCACHE), the context has made few calls yet (a short run never
+// looks for a filter), or the filter is not built yet (it is built once the
 // file has been asked about often enough to repay a scan of it).
 bool key_surely_absent(FILE *fp, std::string_view key);
 

@@ -7,6 +7,7 @@
 
 #include "binsrch_map.h"
 #include "defined.h"
+#include "key_filter.h"
 #include "qxinternal.h"
 
 namespace {
@@ -19,12 +20,23 @@ static_assert(std::extent_v<decltype(qx::Context::variant_slots)> == kVariants);
 // The slots of qxresults' per-variant arrays.
 constexpr int kMaxForms = std::extent_v<decltype(SearchResults::formsenses)>;
 
+constexpr std::size_t kUnbuilt = ~std::size_t{0};  // same as the first
+
 struct Variants {
   char text[kVariants][QX_WORDBUF];
   std::size_t size[kVariants];
 };
 
+// Builds the variants of word; a word without underscores, hyphens and
+// periods has only itself (the others are then left unbuilt, size 0 but for
+// the first).
 void build_variants(const char *word, std::size_t len, Variants &v) {
+  if (std::strpbrk(word, "_-.") == nullptr) {
+    std::memcpy(v.text[0], word, len + 1);
+    v.size[0] = len;
+    for (int k = 1; k < kVariants; ++k) v.size[k] = kUnbuilt;
+    return;
+  }
   std::size_t n3 = 0, n4 = 0;
   for (std::size_t i = 0; i < len; ++i) {
     const char c = word[i];
@@ -41,8 +53,9 @@ void build_variants(const char *word, std::size_t len, Variants &v) {
 }
 
 bool same_as_typed(const Variants &v, int k) {
-  return v.size[k] == v.size[0] &&
-         std::memcmp(v.text[k], v.text[0], v.size[0]) == 0;
+  return v.size[k] == kUnbuilt ||
+         (v.size[k] == v.size[0] &&
+          std::memcmp(v.text[k], v.text[0], v.size[0]) == 0);
 }
 
 }  // namespace
@@ -69,8 +82,14 @@ bool lemma_is_defined(char *word, int pos) {
   if (len < QX_WORDBUF) {
     Variants v;
     build_variants(word, len, v);
+    // A variant the index surely lacks is not looked up: index_lookup
+    // would find nothing and report nothing (the file is open).
+    FILE *fp = pos >= 1 && pos <= NUMPARTS ? c.indexfps[pos] : nullptr;
     for (int k = 0; k < kVariants; ++k) {
       if (k != 0 && same_as_typed(v, k)) continue;
+      if (fp != nullptr &&
+          key_surely_absent(fp, std::string_view(v.text[k], v.size[k])))
+        continue;
       IndexEntry *idx = index_lookup(v.text[k], pos);
       if (!idx) continue;
       if (c.qxresults.formcount < kMaxForms)

@@ -75,9 +75,11 @@ struct PlainStream {
   ~PlainStream() { std::fclose(fp); }
 };
 
-// Asks the mapped file often enough to have its table built.
+// Asks the mapped file often enough to have its table built (a context's
+// first calls never look for one).
 void warm(FILE *fp, const std::string &text) {
-  for (std::size_t i = 0; i <= text.size() / 64 + 1; ++i) bin_search("a", fp);
+  for (std::size_t i = 0; i <= 8192 + text.size() / 64 + 1; ++i)
+    bin_search("a", fp);
 }
 
 std::string many_lines(const std::string &stem, int count) {

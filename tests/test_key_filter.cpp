@@ -32,9 +32,10 @@ std::vector<std::string> words(const char *stem, int count) {
   return out;
 }
 
-// Asks often enough to have the filter built.
+// Asks often enough to have the filter built (a context's first calls
+// never look for one).
 void warm(FILE *fp, const std::string &text) {
-  for (std::size_t i = 0; i <= text.size() / 64 + 1; ++i)
+  for (std::size_t i = 0; i <= 8192 + text.size() / 64 + 1; ++i)
     qx::key_surely_absent(fp, "warm");
 }
 
