@@ -1,5 +1,5 @@
 // A filter of a mapped file's keys (key_filter.h): a bit array with two bits
-// set per key in one 64-bit word picked by the key's hash, about 16 bits per
+// set per key in one 64-bit word picked by the key's hash, 8 to 16 bits per
 // key, so that it stays in the processor's cache. A word with a bit unset is
 // no key of the file; words with both set are looked up as before.
 #include "key_filter.h"
@@ -62,7 +62,7 @@ void build(KeyFilter &f, std::string_view file) {
     ++keys;
   }
   std::size_t count = 8;
-  while (count * 64 < 16 * keys) count *= 2;
+  while (count * 64 < 8 * keys) count *= 2;
   void *p = mmap(nullptr, count * sizeof(uint64_t), PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return;  // no filter: every lookup is made
