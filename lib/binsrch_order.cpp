@@ -268,6 +268,16 @@ std::size_t first_with_prefix(const LineOrder &t, uint64_t want) {
   return i;
 }
 
+// <0, 0, >0 as line i's key sorts before, equal to, after sought, for a
+// line whose prefix is sought's. A sought key of at most eight bytes (it
+// holds no NUL, as a C string) is then the line's key exactly when both have
+// its length, and sorts before it otherwise: no need to read the file.
+int compare_tied(const LineOrder &t, std::string_view file, std::size_t i,
+                 std::string_view sought) {
+  if (sought.size() <= 8) return t.entries[i].key_size == sought.size() ? 0 : 1;
+  return t.key(file, i).compare(sought);
+}
+
 // The number of lines whose key sorts before sought.
 std::size_t lines_before(const LineOrder &t, std::string_view file,
                          std::string_view sought, uint64_t want) {
@@ -279,7 +289,7 @@ std::size_t lines_before(const LineOrder &t, std::string_view file,
     hi = want == UINT64_MAX ? t.lines : first_with_prefix(t, want + 1);
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    if (t.key(file, mid) < sought)
+    if (compare_tied(t, file, mid, sought) < 0)
       lo = mid + 1;
     else
       hi = mid;
@@ -314,7 +324,8 @@ bool search_ordered(FILE *fp, std::string_view key, char *line, bool &found) {
   const uint64_t want = key_prefix(key);
   const std::size_t p = lines_before(t, file, key, want);
   std::size_t last = p;
-  found = p < t.lines && t.entries[p].prefix == want && t.key(file, p) == key;
+  found = p < t.lines && t.entries[p].prefix == want &&
+          compare_tied(t, file, p, key) == 0;
   if (found) {
     if ((t.entries[p].line & Entry::kReached) == 0) return false;
   } else {

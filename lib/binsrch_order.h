@@ -8,9 +8,9 @@
 
 namespace qx {
 
-// What bin_search over fp's file gives for key, from a table of its lines
-// kept with the file's map: true with found and line (QX_SORTLINE bytes) as
-// the probes would leave them. False when the answer must come from the
+// What bin_search over fp's file gives for key (which holds no NUL byte),
+// from a table of its lines kept with the file's map: true with found and
+// line (QX_SORTLINE bytes) as the probes would leave them. False when the answer must come from the
 // probes: the stream is not mapped, the in-memory tables are off
 // (QX_NO_MEMCACHE), the context has made few calls yet (a short run never
 // looks for a table), the table is not built yet (it is built once the
