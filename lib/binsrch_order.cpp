@@ -1,11 +1,11 @@
-// bin_search from a table of the lines of a mapped sorted file in key order:
-// the first eight bytes of each key (an integer that orders like the key),
-// where each line begins, and where the probes end. On such a file the probe
-// at a position reads a line sorting before the key exactly when a line
-// sorting before it begins at or after that position, so the probes of a
-// key depend only on how many lines sort before it: they are worked out
-// once per place when the table is built. Line format and ordering rule:
-// see docs/database-format.md.
+// bin_search from a table of a mapped sorted file's lines in key order (key
+// prefixes, line starts, where the probes end), built once the file is asked
+// about often. Line format and ordering rule: see docs/database-format.md.
+//
+// On such a file the probe at a position reads a line sorting before the
+// key exactly when a line sorting before it begins at or after that
+// position, so the probes of a key depend only on how many lines sort
+// before it: they are worked out once per place when the table is built.
 #include "binsrch_order.h"
 
 #include <sys/mman.h>

@@ -25,7 +25,8 @@ using qxtest::File;
 // A file's lines' keys and, for each, keys just before and after it and
 // ones that share its first eight bytes.
 std::vector<std::string> keys_and_misses(const std::string &text) {
-  std::vector<std::string> out = {"\x01", "\xff\xff", "a", "zzzzzzzzzz"};
+  std::vector<std::string> out = {"\x01",       "\xff\xff", "a",
+                                  "zzzzzzzzzz", "n",        "n\x01x"};
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
@@ -107,6 +108,8 @@ TEST(BinSearchOrder, AnswersAndLeavesTheBufferAsTheProbes) {
       {"keys without a blank", "alpha\nbeta\ngamma\n" + many_lines("x", 300)},
       {"bytes above 127", many_lines("b", 300) + "\xC3\xA9t\xC3\xA9 summer\n"},
       {"two lines", "a 1\nb 2\n"},
+      {"a key holding a NUL",  // "n\0": its prefix is also that of "n"
+       many_lines("m", 300) + std::string("n\0 3\n", 5) + "z 4\n"},
   };
   qxtest::TempDir dir;
   for (const auto &c : cases) {
