@@ -71,6 +71,10 @@ struct LineOrder final : qx::MappedTable {
   int levels = 0;               // level[0] holds every kStride-th line's prefix
   uint64_t *level[kMaxLevels] = {};
   std::size_t level_size[kMaxLevels] = {};  // whole strides
+  // Where line kStride * j begins, for every j, and the file's size after
+  // the last: the bytes of a stride's lines are asked for while its entries
+  // are read.
+  uint32_t *stride_start = nullptr;
   void *pages = nullptr;
   std::size_t page_bytes = 0;
 
@@ -191,7 +195,9 @@ bool allocate(LineOrder &t, std::size_t n) {
     t.level_size[t.levels++] = whole_strides(m);
     prefixes += whole_strides(m);
   }
-  t.page_bytes = whole_strides(n) * sizeof(Entry) + prefixes * sizeof(uint64_t);
+  const std::size_t strides = (n + kStride - 1) / kStride;
+  t.page_bytes = whole_strides(n) * sizeof(Entry) +
+                 prefixes * sizeof(uint64_t) + (strides + 1) * sizeof(uint32_t);
   void *p = mmap(nullptr, t.page_bytes, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return false;
@@ -204,6 +210,7 @@ bool allocate(LineOrder &t, std::size_t n) {
     std::fill_n(next, t.level_size[l], kPad);
     next += t.level_size[l];
   }
+  t.stride_start = reinterpret_cast<uint32_t *>(next);
   t.lines = n;
   return true;
 }
@@ -238,6 +245,10 @@ void build(LineOrder &t, std::string_view file) {
          j * kStride < (l == 0 ? t.lines : t.level_size[l - 1]); ++j)
       t.level[l][j] =
           l == 0 ? t.entries[j * kStride].prefix : t.level[l - 1][j * kStride];
+  std::size_t j = 0;
+  for (; j * kStride < t.lines; ++j)
+    t.stride_start[j] = t.entries[j * kStride].start;
+  t.stride_start[j] = static_cast<uint32_t>(file.size());
   t.usable = work_out_probes(t, file);
 }
 
@@ -251,7 +262,8 @@ std::size_t count_below(const uint64_t *stride, uint64_t want) {
 // The first line whose prefix is at least `want`. Where a level says the
 // first prefix at least `want` is its i-th, the level below has it in the
 // stride before its (kStride * i)-th, or at 0 when i is 0.
-std::size_t first_with_prefix(const LineOrder &t, uint64_t want) {
+std::size_t first_with_prefix(const LineOrder &t, std::string_view file,
+                              uint64_t want) {
   std::size_t i = 0;
   if (t.levels > 0) {
     i = count_below(t.level[t.levels - 1], want);
@@ -261,6 +273,12 @@ std::size_t first_with_prefix(const LineOrder &t, uint64_t want) {
       i = from + count_below(t.level[l] + from, want);
     }
     if (i == 0) return 0;
+    // The line to copy is in this stride or is the next one's first.
+    const std::size_t from = t.stride_start[i - 1];
+    const std::size_t to =
+        std::min<std::size_t>(t.stride_start[i] + 64, from + 1024);
+    for (std::size_t b = from; b < std::min(to, file.size()); b += 64)
+      __builtin_prefetch(file.data() + b);
     i = (i - 1) * kStride;
   }
   const Entry *stride = t.entries + i;
@@ -281,12 +299,12 @@ int compare_tied(const LineOrder &t, std::string_view file, std::size_t i,
 // The number of lines whose key sorts before sought.
 std::size_t lines_before(const LineOrder &t, std::string_view file,
                          std::string_view sought, uint64_t want) {
-  std::size_t lo = first_with_prefix(t, want);
+  std::size_t lo = first_with_prefix(t, file, want);
   // Keys sharing the prefix: ordered by the whole key.
   std::size_t hi = lo;
   while (hi < t.lines && t.entries[hi].prefix == want && hi - lo < 32) ++hi;
   if (hi - lo == 32)
-    hi = want == UINT64_MAX ? t.lines : first_with_prefix(t, want + 1);
+    hi = want == UINT64_MAX ? t.lines : first_with_prefix(t, file, want + 1);
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
     if (compare_tied(t, file, mid, sought) < 0)
