@@ -14,7 +14,9 @@
 // call; bin_search therefore searches a read-only memory map of the file
 // when the stream allows one (binsrch_map.cpp). Both paths make the same
 // probes and leave the same line in the buffer. QX_NO_MMAP=1 in the
-// environment keeps every stream on the stdio path.
+// environment keeps every stream on the stdio path. A file searched often
+// is answered from a table of its lines in key order instead
+// (binsrch_order.cpp), which computes where the probes would end.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <string_view>
 
 #include "binsrch_map.h"
+#include "binsrch_order.h"
 #include "qxinternal.h"
 
 namespace {
@@ -105,7 +108,8 @@ char *bin_search(const char *key, FILE *fp) {
   if (key == nullptr || fp == nullptr) return nullptr;
   const std::string_view sought(key);
   bool found = false;
-  if (qx::search_mapped(fp, sought, qx::ctx().bin_line, found))
+  if (qx::search_ordered(fp, sought, qx::ctx().bin_line, found) ||
+      qx::search_mapped(fp, sought, qx::ctx().bin_line, found))
     return found ? qx::ctx().bin_line : nullptr;
   long top = file_size(fp);
   if (top < 0) return nullptr;

@@ -109,6 +109,8 @@ struct Extras {
   // The memo, cleared whenever it reaches kMemoMax entries: enough for the
   // words of one polysemous word's web, and a bounded heap.
   std::unordered_map<std::string, int> memo;
+  // A table of another module's (mapped_table).
+  std::unique_ptr<qx::MappedTable> derived;
 
   Extras() = default;
   Extras(const Extras &) = delete;
@@ -749,6 +751,14 @@ void memo_put(FILE *fp, const std::string &key, int value) {
   auto &memo = extras_of(*m).memo;
   if (memo.size() >= kMemoMax) memo.clear();
   memo.emplace(key, value);
+}
+
+std::unique_ptr<MappedTable> *mapped_table(FILE *fp, std::string_view &file) {
+  if (memcache_disabled()) return nullptr;
+  Mapping *m = mapping_for(fp);
+  if (m == nullptr) return nullptr;
+  file = std::string_view(m->data, m->size);
+  return &extras_of(*m).derived;
 }
 
 bool search_mapped(FILE *fp, std::string_view key, char *line, bool &found) {

@@ -4,6 +4,7 @@
 #define QX_BINSRCH_MAP_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,18 @@ int mapped_line_by_key(FILE *fp, std::string_view key, std::string_view &line);
 // key (or the stream is not mapped).
 bool memo_get(FILE *fp, const std::string &key, int &value);
 void memo_put(FILE *fp, const std::string &key, int value);
+
+// A table another module derives from a mapped file's bytes. It is kept
+// with the map's key table and dropped with it: whenever the map is found
+// changed, or checked again after an edit or a lost page.
+struct MappedTable {
+  virtual ~MappedTable() = default;
+};
+
+// The derived table kept for fp's map (null until one is set) and the
+// file's bytes; null when the stream is not mapped or the in-memory tables
+// are off. Valid until the next call of a sorted-file function.
+std::unique_ptr<MappedTable> *mapped_table(FILE *fp, std::string_view &file);
 
 // Every edit of a sorted file calls this: each map is checked against its
 // file again before its next use.

@@ -112,6 +112,11 @@ struct Context : private OwnSettings {
   bool colloc_finished = false;
   char prep_retval[QX_WORDBUF] = {};
 
+  // ---- Tables kept with the maps for long runs (binsrch_order.cpp,
+  // key_filter.cpp): calls counted before they are looked at, so that a
+  // short run (one word) never pays for them ----
+  unsigned long ordered_calls = 0, filter_calls = 0;
+
   // ---- Records (records.cpp) ----
   char dataline[QX_DATALINE] = {};
   IndexEntry *variant_slots[5] = {};

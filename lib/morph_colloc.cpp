@@ -8,6 +8,7 @@
 
 #include "binsrch_map.h"
 #include "defined.h"
+#include "morph_rules.h"
 #include "qxinternal.h"
 
 namespace {
@@ -51,8 +52,12 @@ constexpr int kVerbRules = 8;
 bool differs(const char *a, const char *b) { return std::strcmp(a, b) != 0; }
 
 // Reduces each word of str in turn and joins the results with the separator
-// that followed each word. False when the joined form does not fit.
-bool reduce_word_by_word(int pos, int words) {
+// that followed each word. False when the joined form does not fit. With
+// one word (the whole of str) and `exc` not null, *exc is what exc_lookup
+// has just given for str, and *checked tells afterwards whether the joined
+// form is one lemma_is_defined has just found.
+bool reduce_word_by_word(int pos, int words, char *const *exc = nullptr,
+                         bool *checked = nullptr) {
   WordBuf out(qx::ctx().colloc_searchstr);
   const char *p = qx::ctx().colloc_str;
   for (int i = 0; i < words; ++i) {
@@ -66,7 +71,10 @@ bool reduce_word_by_word(int pos, int words) {
     char word[QX_WORDBUF];
     std::memcpy(word, p, len);  // a piece of str, so it fits
     word[len] = '\0';
-    const char *base = morphword(word, pos);
+    const char *base =
+        exc != nullptr && words == 1
+            ? qx::morph_after_exceptions(word, pos, *exc, checked)
+            : morphword(word, pos);
     if (!out.append(base ? base : word)) return false;
     if (!sep) break;
     if (!out.append(std::string_view(sep, 1))) return false;
@@ -75,70 +83,98 @@ bool reduce_word_by_word(int pos, int words) {
   return true;
 }
 
+// With the in-memory paths on, a word is not looked up again in the
+// exception list right after its own lookup, nor a form in the index right
+// after it was found there: the second lookup would give the same answer
+// and leave the same state. QX_NO_MEMCACHE makes every lookup.
+// cntwords(s, '_') and cntwords(s, '-') in one pass: words separated by
+// runs of blanks and underscores, and of those and hyphens.
+void count_words(const char *s, int &words, int &pieces) {
+  words = pieces = 1;
+  bool in_gap = false, in_piece_gap = false;
+  for (; *s != '\0'; ++s) {
+    const bool gap = *s == '_' || *s == ' ';
+    const bool piece_gap = gap || *s == '-';
+    words += gap && !in_gap;
+    pieces += piece_gap && !in_piece_gap;
+    in_gap = gap;
+    in_piece_gap = piece_gap;
+  }
+}
+
 char *first_call(const char *origstr, int pos) {
-  qx::ctx().svprep = 0;
+  qx::Context &c = qx::ctx();
+  c.svprep = 0;
   const std::size_t len = std::strlen(origstr);
-  qx::ctx().colloc_finished = len >= QX_WORDBUF;
-  if (qx::ctx().colloc_finished) {
-    qx::ctx().colloc_str[0] = qx::ctx().colloc_searchstr[0] = '\0';
+  c.colloc_finished = len >= QX_WORDBUF;
+  if (c.colloc_finished) {
+    c.colloc_str[0] = c.colloc_searchstr[0] = '\0';
     return nullptr;
   }
-  std::memmove(qx::ctx().colloc_str, origstr,
-               len + 1);  // origstr may be an earlier result
-  qx::ctx().colloc_searchstr[0] = '\0';
-  strtolower(strsubst(qx::ctx().colloc_str, ' ', '_'));
-  const int words = cntwords(qx::ctx().colloc_str, '_');
+  std::memmove(c.colloc_str, origstr, len + 1);  // may be an earlier result
+  c.colloc_searchstr[0] = '\0';
+  strtolower(strsubst(c.colloc_str, ' ', '_'));
+  // Nothing below changes colloc_str.
+  int words, pieces;
+  count_words(c.colloc_str, words, pieces);
+  const bool reuse = !qx::memcache_disabled();
 
-  if (char *base = exc_lookup(qx::ctx().colloc_str, pos);
-      base && differs(base, qx::ctx().colloc_str)) {
-    qx::ctx().svcnt = 1;
-    return base;
+  char *exc = exc_lookup(c.colloc_str, pos);
+  if (exc && differs(exc, c.colloc_str)) {
+    c.svcnt = 1;
+    return exc;
   }
   if (pos != VERB) {
-    if (char *base = morphword(qx::ctx().colloc_str, pos);
-        base && differs(base, qx::ctx().colloc_str))
+    if (char *base =
+            reuse ? qx::morph_after_exceptions(c.colloc_str, pos, exc, nullptr)
+                  : morphword(c.colloc_str, pos);
+        base && differs(base, c.colloc_str))
       return base;
     // A single word: the word-by-word pass below would call morphword once
     // more on the same word, which leaves every state as this call did and
     // gives the same answer (none, or the word itself): nothing to hand out.
-    if (words == 1 && cntwords(qx::ctx().colloc_str, '-') == 1 &&
-        !qx::memcache_disabled()) {
-      qx::ctx().svcnt = 1;
-      std::memcpy(qx::ctx().colloc_searchstr, qx::ctx().colloc_str, len + 1);
+    if (words == 1 && pieces == 1 && reuse) {
+      c.svcnt = 1;
+      std::memcpy(c.colloc_searchstr, c.colloc_str, len + 1);
       return nullptr;
     }
   }
   if (pos == VERB && words > 1) {
-    if (int prep = hasprep(qx::ctx().colloc_str, words)) {
-      qx::ctx().svprep = prep;
-      return morphprep(qx::ctx().colloc_str);
+    if (int prep = hasprep(c.colloc_str, words)) {
+      c.svprep = prep;
+      return morphprep(c.colloc_str);
     }
   }
-  qx::ctx().svcnt = cntwords(qx::ctx().colloc_str, '-');
-  if (!reduce_word_by_word(pos, qx::ctx().svcnt)) return nullptr;
-  if (differs(qx::ctx().colloc_searchstr, qx::ctx().colloc_str) &&
-      qx::word_is_defined(qx::ctx().colloc_searchstr, pos))
-    return qx::ctx().colloc_searchstr;
+  c.svcnt = pieces;
+  // A verb of one word: its exception lookup is the one just made.
+  const bool one_verb = reuse && pos == VERB && c.svcnt == 1;
+  bool checked = false;
+  if (!reduce_word_by_word(pos, c.svcnt, one_verb ? &exc : nullptr, &checked))
+    return nullptr;
+  if (differs(c.colloc_searchstr, c.colloc_str) &&
+      (checked || qx::lemma_is_defined(c.colloc_searchstr, pos)))
+    return c.colloc_searchstr;
   return nullptr;
 }
 
 char *later_call(int pos) {
-  if (qx::ctx().colloc_finished) return nullptr;
-  if (qx::ctx().svprep) {
-    qx::ctx().svprep = 0;
+  qx::Context &c = qx::ctx();
+  if (c.colloc_finished) return nullptr;
+  if (c.svprep) {
+    c.svprep = 0;
     return nullptr;
   }
-  if (qx::ctx().svcnt == 1) return exc_lookup(nullptr, pos);
-  qx::ctx().svcnt = 1;
-  char *base = exc_lookup(qx::ctx().colloc_str, pos);
-  return base && differs(base, qx::ctx().colloc_str) ? base : nullptr;
+  if (c.svcnt == 1) return exc_lookup(nullptr, pos);
+  c.svcnt = 1;
+  char *base = exc_lookup(c.colloc_str, pos);
+  return base && differs(base, c.colloc_str) ? base : nullptr;
 }
 
 // Builds head + tail into prep_retval and asks the verb index about it.
 bool defined_verb(std::string_view head, std::string_view tail) {
   WordBuf out(qx::ctx().prep_retval);
   return out.append(head) && out.append(tail) &&
-         qx::word_is_defined(qx::ctx().prep_retval, VERB);
+         qx::lemma_is_defined(qx::ctx().prep_retval, VERB);
 }
 
 // Tries a verb base with the rest of the phrase, then with the changed end.
