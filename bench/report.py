@@ -41,14 +41,21 @@ def machine(work):
 
 
 def medians(work):
-    """name -> (median real time in ns, counters of the median entry)."""
+    """name -> (median real time in ns, counters of the median entry); the
+    probes-only run of the sorted-file search, when there, as
+    lookup/bin_search_probes."""
     data = json.loads((work / "inprocess.json").read_text())
     out = {}
-    for b in data["benchmarks"]:
-        if b.get("aggregate_name") != "median":
-            continue
-        scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-        out[b["run_name"]] = (b["real_time"] * scale, b)
+    runs = [("", data)]
+    probes = work / "inprocess-probes.json"
+    if probes.exists():
+        runs.append(("_probes", json.loads(probes.read_text())))
+    for suffix, run in runs:
+        for b in run["benchmarks"]:
+            if b.get("aggregate_name") != "median":
+                continue
+            scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+            out[b["run_name"] + suffix] = (b["real_time"] * scale, b)
     return out, data["context"]
 
 
@@ -129,7 +136,10 @@ def section_lookup(m, out):
                "probing, at most half full), built beforehand; `std::unordered_map` is "
                "shown beside it.\n")
     rows = [
-        ("lookup/bin_search", "`bin_search`, memory map (default)"),
+        ("lookup/bin_search", "`bin_search`, memory map (default; after a warm-up "
+         "answered from the line-order table)"),
+        ("lookup/bin_search_probes", "`bin_search`, memory map, every probe made "
+         "(`QX_NO_MEMCACHE=1`)"),
         ("lookup/bin_search_stdio", "`bin_search`, stdio (`QX_NO_MMAP=1`)"),
         ("lookup/index_lookup", "`index_lookup` (search + parse + allocate)"),
         ("lookup/getindex", "`getindex` (all spelling variants)"),
@@ -158,7 +168,10 @@ def section_lookup(m, out):
         ns = m["lookup/bin_search"][0]
         target(f"`bin_search` ≥ {TARGET_SQLITE:.0f}× faster than SQLite's WITHOUT ROWID "
                "prepared query",
-               f"{sqlite / ns:.2f}× ({fmt_ns(ns)} against {fmt_ns(sqlite)})",
+               f"{sqlite / ns:.2f}× ({fmt_ns(ns)} against {fmt_ns(sqlite)})"
+               + (f"; every probe made (`QX_NO_MEMCACHE=1`): "
+                  f"{sqlite / m['lookup/bin_search_probes'][0]:.2f}×"
+                  if "lookup/bin_search_probes" in m else ""),
                sqlite / ns >= TARGET_SQLITE,
                f"The flat hash table, the floor, is itself {sqlite / floor:.2f}× "
                "SQLite's query in this run, so the target asks the bisection to beat an "
