@@ -392,21 +392,23 @@ def section_compound_qx(work, out):
         lib = statistics.median(p[0] for p in pairs)
         qx = statistics.median(p[1] for p in pairs)
         if n >= 100000:
-            target(f"compound search with a host hook no slower than grep -E, {n:,} "
-                   "synsets (library; `qx --compounds` beside it)",
-                   f"median ratio {lib:.2f} (qx: {qx:.2f})", lib <= TARGET_GREP,
+            target(f"`qx --compounds` no slower than grep -E, {n:,} synsets "
+                   "(whole processes)",
+                   f"median ratio {qx:.2f}", qx <= TARGET_GREP,
+                   "`qx` sets an event hook; it looks only at the index lines that "
+                   "hold the word (found with the compound search's scan, which "
+                   "jumps from one occurrence to the next), and starts without "
+                   "loading the HTTP service's libraries (`qx serve` runs the "
+                   "separate program `qx-serve`).")
+            target(f"the library's compound search (type 28) with a host hook no "
+                   f"slower than grep -E, {n:,} synsets (whole processes)",
+                   f"median ratio {lib:.2f}", lib <= TARGET_GREP,
                    "With a hook every line must still be counted (the hook is called "
                    "every 2,000 lines whose lemma is at least as long as the word): "
                    "the lines between two occurrences of the word are counted 64 "
                    "bytes at a time with bit masks and walked one by one only where a "
                    "hook call falls, but every byte is still looked at, where grep "
-                   "jumps from one occurrence to the next. `qx --compounds` jumps the "
-                   "same way from one occurrence to the next (its own scan, the "
-                   "output of which differs from search type 28), so its search "
-                   "costs about what the library's does without a hook; what is left "
-                   "is the program's start-up, some 7 ms of which `qx --version` "
-                   "alone takes: it loads the HTTP service's shared libraries (the "
-                   "TLS library initialises itself on load).")
+                   "jumps from one occurrence to the next.")
         out.append(f"- {n:,} synsets: median library ÷ grep {lib:.2f}, qx ÷ grep {qx:.2f}.")
     out.append("")
 
