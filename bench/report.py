@@ -304,10 +304,10 @@ def section_oneword(work, out):
     out.append("## 2. One word, whole process: `echo WORD | myqx` against `look WORD noun.idx`\n")
     out.append("Whole processes, interleaved, median of the runs. `myqx` searches all four "
                "parts of speech (hypernym chains for nouns); `look` prints the lines that "
-               "begin with the word. `myqx` is linked fully static (no dynamic loading at "
-               "all); `myqx-static` is the same program with only the C++ runtime linked "
-               "in (`-static-libstdc++ -static-libgcc`, the C library shared), as the "
-               "console program `qx` is linked.\n")
+               "begin with the word. `myqx` is linked as built: the C++ runtime linked "
+               "in (`-static-libstdc++ -static-libgcc`), the C library shared, so that "
+               "valgrind's memory check can follow its allocations; `myqx-static` is the "
+               "same program linked fully static (no dynamic loading at all).\n")
     out.append("| word | look | myqx | myqx ÷ look | myqx-static | myqx-static ÷ look | "
                "peak RSS look / myqx |")
     out.append("|---|---|---|---|---|---|---|")
@@ -340,7 +340,7 @@ def section_oneword(work, out):
                          "empty run); the instructions are under a third of its "
                          "time.")
             target(f"one-word myqx ≤ {goal}× look, {label} word",
-                   f"{r1:.2f}× (runtime only linked in: {r2:.2f}×)", r1 <= goal, limit)
+                   f"{r1:.2f}× (fully static: {r2:.2f}×)", r1 <= goal, limit)
             verdicts.append(f"{label} word {r1:.2f} (target {goal}: {verdict(r1 <= goal)})")
         out.append(f"| {label} *{word}* | {look[0] / 1e3:.2f} ms | {myqx[0] / 1e3:.2f} ms | "
                    f"{r1:.2f} | {static[0] / 1e3:.2f} ms | {r2:.2f} | "
