@@ -93,6 +93,25 @@ std::string many_lines(const std::string &stem, int count) {
   return text;
 }
 
+// Searches every key of text (and keys just beside them) in a mapped file
+// warmed up until it has its table, and in a stream that is not mapped:
+// the answers and the lines left must agree. `answered` says whether the
+// table is expected to answer for this file or leave it to the probes.
+void check_file(const char *what, const std::string &text, bool answered) {
+  qxtest::TempDir dir;
+  const std::string path = qxtest::write_file(dir.path(), "sorted", text);
+  File mapped(std::fopen(path.c_str(), "r"));
+  PlainStream plain(text);
+  warm(mapped.get(), text);
+  bool found = false;
+  EXPECT_EQ(qx::search_ordered(mapped.get(), "a", qx::ctx().bin_line, found),
+            answered)
+      << what << ": whether the table answers";
+  for (const std::string &key : keys_and_misses(text))
+    ASSERT_EQ(search(key, mapped.get()), search(key, plain.fp))
+        << what << ", key '" << key << "'";
+}
+
 TEST(BinSearchOrder, AnswersAndLeavesTheBufferAsTheProbes) {
   if (!tables_on()) GTEST_SKIP() << "no maps or no tables";
   const std::string shared(40, 'p');  // 40 keys share their first 8 bytes
@@ -111,20 +130,7 @@ TEST(BinSearchOrder, AnswersAndLeavesTheBufferAsTheProbes) {
       {"a key holding a NUL",  // "n\0": its prefix is also that of "n"
        many_lines("m", 300) + std::string("n\0 3\n", 5) + "z 4\n"},
   };
-  qxtest::TempDir dir;
-  for (const auto &c : cases) {
-    const std::string path = qxtest::write_file(dir.path(), "sorted", c.text);
-    File mapped(std::fopen(path.c_str(), "r"));
-    PlainStream plain(c.text);
-    warm(mapped.get(), c.text);
-    bool found = false;
-    ASSERT_TRUE(
-        qx::search_ordered(mapped.get(), "a", qx::ctx().bin_line, found))
-        << c.what << ": the table answers";
-    for (const std::string &key : keys_and_misses(c.text))
-      ASSERT_EQ(search(key, mapped.get()), search(key, plain.fp))
-          << c.what << ", key '" << key << "'";
-  }
+  for (const auto &c : cases) check_file(c.what, c.text, true);
 }
 
 TEST(BinSearchOrder, LeavesFilesItCannotAnswerForToTheProbes) {
@@ -139,20 +145,7 @@ TEST(BinSearchOrder, LeavesFilesItCannotAnswerForToTheProbes) {
       {"a line as long as a probe keeps",
        many_lines("e", 300) + "f " + std::string(QX_SORTLINE, 'x') + "\n"},
   };
-  qxtest::TempDir dir;
-  for (const auto &c : cases) {
-    const std::string path = qxtest::write_file(dir.path(), "sorted", c.text);
-    File mapped(std::fopen(path.c_str(), "r"));
-    PlainStream plain(c.text);
-    warm(mapped.get(), c.text);
-    bool found = false;
-    EXPECT_FALSE(
-        qx::search_ordered(mapped.get(), "a", qx::ctx().bin_line, found))
-        << c.what;
-    for (const std::string &key : keys_and_misses(c.text))
-      ASSERT_EQ(search(key, mapped.get()), search(key, plain.fp))
-          << c.what << ", key '" << key << "'";
-  }
+  for (const auto &c : cases) check_file(c.what, c.text, false);
 }
 
 TEST(BinSearchOrder, TableIsDroppedWhenTheFileIsEdited) {
