@@ -43,7 +43,7 @@ bool ends_with(const char *text, std::size_t len, std::string_view ending) {
 bool append_bounded(char *buf, std::string_view tail) {
   std::size_t have = std::strlen(buf);
   if (have + tail.size() >= QX_WORDBUF) return false;
-  std::memcpy(buf + have, tail.data(), tail.size());
+  if (!tail.empty()) std::memcpy(buf + have, tail.data(), tail.size());
   buf[have + tail.size()] = '\0';
   return true;
 }

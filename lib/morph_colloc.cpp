@@ -21,7 +21,7 @@ class WordBuf {
   bool append(std::string_view s) {
     std::size_t have = std::strlen(buf_);
     if (have + s.size() >= QX_WORDBUF) return false;
-    std::memcpy(buf_ + have, s.data(), s.size());
+    if (!s.empty()) std::memcpy(buf_ + have, s.data(), s.size());
     buf_[have + s.size()] = '\0';
     return true;
   }
