@@ -115,7 +115,6 @@ double coverage(const std::string &option, const std::string &file) {
       qxtest::shell_quote(kQxdb) + " coverage " + qxtest::shell_quote(kDict) +
       " " + option + " " + qxtest::shell_quote(file));
   EXPECT_EQ(run.status, 0) << run.err;
-  std::smatch m;
   std::string out = run.out;
   double last = -1;
   const std::regex pct(R"(\(([0-9.]+)%\))");
