@@ -144,6 +144,8 @@ struct Context : private OwnSettings {
   char senseword[QX_WORDBUF] = {};
   long descents_left = 0;
   long records_left = 0;
+  // Whether a trace fills its targets' sense numbers (qx_options.h).
+  bool trace_sense_numbers = true;
   int trace_nesting = 0;
 
   // ---- Text searches (search_trace.cpp, search_format.cpp, dispatch) ----

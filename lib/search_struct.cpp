@@ -10,6 +10,7 @@
 #include "binsrch_map.h"
 #include "defined.h"
 #include "qxassert.h"
+#include "qx_options.h"
 #include "qxinternal.h"
 #include "sense_number.h"
 #include "synset_memo.h"
@@ -187,7 +188,7 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
     if (!target) continue;
     target->resulttype = ptrtyp;
     // A synset met again in the search has its words' sense numbers kept.
-    if (!qx::memo_sense_numbers(*target)) {
+    if (qx::ctx().trace_sense_numbers && !qx::memo_sense_numbers(*target)) {
       for (int j = 1; j <= target->wordcount; ++j)
         target->qxsns[j - 1] = getsearchsense(target, j);
       qx::memo_keep_sense_numbers(*target);
@@ -210,6 +211,13 @@ Synset *traceptrs_ds(Synset *synptr, int ptrtyp, int /*pos*/, int depth) {
     }
   }
   return head;
+}
+
+int qx_set_trace_sense_numbers(int on) {
+  bool &setting = qx::default_context().trace_sense_numbers;
+  const int before = setting ? 1 : 0;
+  setting = on != 0;
+  return before;
 }
 
 int depthcheck(int depth, Synset *synptr) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "qx.h"
+#include "qx_options.h"
 #include "qx_version.h"
 
 namespace {
@@ -85,6 +86,9 @@ int main(int argc, char **argv) {
     std::printf("qx: Fatal error - cannot open Quorvex database\n");
     std::exit(-1);
   }
+  // Nothing here prints the sense numbers of the hypernyms: each would
+  // cost an index search.
+  qx_set_trace_sense_numbers(0);
   std::string word;
   while (std::getline(std::cin, word)) {
     if (!word.empty() && word.back() == '\r') word.pop_back();

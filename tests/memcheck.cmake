@@ -18,7 +18,7 @@ target_link_libraries(qx_memcheck_driver PRIVATE qx-internal)
 
 add_custom_target(memcheck
   COMMAND "${CMAKE_CURRENT_LIST_DIR}/memcheck/run" "${CMAKE_BINARY_DIR}"
-  DEPENDS myqx qx_memcheck_driver
+  DEPENDS myqx myqx-memcheck qx_memcheck_driver
   USES_TERMINAL
   COMMENT "valgrind memcheck of myqx and of every search type")
 if(TARGET dict)

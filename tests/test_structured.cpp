@@ -10,6 +10,7 @@
 #include "db_suite.h"
 #include "fixture.h"
 #include "qx.h"
+#include "qx_options.h"
 #include "records.h"
 
 namespace {
@@ -27,6 +28,20 @@ struct Web {
 Synset *search(const char *word, int pos, int type, int sense = 0) {
   std::string w = word;
   return findtheinfo_ds(w.data(), pos, type, sense);
+}
+
+// Every record of a web in depth-first order: offset, words and the sense
+// numbers of its words.
+std::vector<std::string> describe(const Synset *s) {
+  std::vector<std::string> out;
+  for (; s; s = s->nextsyn) {
+    std::string line = std::to_string(s->fileoff);
+    for (int i = 0; i < s->wordcount; ++i)
+      line += " " + std::string(s->words[i]) + "#" + std::to_string(s->qxsns[i]);
+    out.push_back(line);
+    for (const std::string &t : describe(s->targets)) out.push_back("  " + t);
+  }
+  return out;
 }
 
 // The first words of a nextsyn list.
@@ -135,6 +150,39 @@ TEST_F(StructuredTest, RecursiveHypernymsOfEverySense) {
   EXPECT_EQ(qxresults.sensesprinted, 0);
   EXPECT_EQ(qxresults.synsetresult, web.root);
   EXPECT_EQ(qxresults.textresult, nullptr);
+}
+
+// With the setting off the web is the same but for the targets' sense
+// numbers, which stay 0; re_qxinit keeps the setting.
+TEST_F(StructuredTest, TraceSenseNumbersCanBeTurnedOff) {
+  std::vector<std::string> on;
+  {
+    Web web(search("dog", NOUN, -HYPERNYMPTR));
+    on = describe(web.root);
+  }
+  ASSERT_EQ(on.at(1), "  " + std::to_string(at("n:animal")) + " animal#1");
+  EXPECT_EQ(qx_set_trace_sense_numbers(0), 1);
+  ASSERT_EQ(re_qxinit(), 0);
+  std::vector<std::string> off;
+  {
+    Web web(search("dog", NOUN, -HYPERNYMPTR));
+    off = describe(web.root);
+  }
+  EXPECT_EQ(qx_set_trace_sense_numbers(7), 0);
+  ASSERT_EQ(on.size(), off.size());
+  for (std::size_t i = 0; i < on.size(); ++i) {
+    std::string expected = on[i];
+    // Only the roots (no indent) keep their numbers, which were 0 anyway.
+    if (expected.rfind("  ", 0) == 0)
+      for (std::size_t h = expected.find('#'); h != std::string::npos;
+           h = expected.find('#', h + 1))
+        expected.replace(h + 1, expected.find_first_of(" ", h + 1) - h - 1, "0");
+    EXPECT_EQ(off[i], expected) << "record " << i;
+  }
+  // Back on (7 counts as on): the numbers return, memo or not.
+  Web web(search("dog", NOUN, -HYPERNYMPTR));
+  EXPECT_EQ(describe(web.root), on);
+  EXPECT_EQ(qx_set_trace_sense_numbers(1), 1);
 }
 
 TEST_F(StructuredTest, DirectTraceAndTypesWithoutPointers) {
