@@ -20,15 +20,17 @@ namespace {
 
 constexpr const char *kUsage =
     "usage: qxbench-proc [--runs N] [--warmup W] CASE...\n"
-    "CASE: NAME INPUT PROGRAM [ARG...] ';'\n"
+    "CASE: NAME INPUT [VAR=VALUE...] PROGRAM [ARG...] ';'\n"
     "Runs every case N times (default 50, after W = 3 untimed runs), one\n"
     "run of each case per round, with INPUT as standard input (- for none)\n"
-    "and standard output discarded. Prints one line per case:\n"
+    "and standard output discarded; leading VAR=VALUE words are set in the\n"
+    "program's environment. Prints one line per case:\n"
     "NAME<TAB>median_us<TAB>min_us<TAB>max_rss_kb<TAB>exit_status\n";
 
 struct Case {
   std::string name;
   std::string input;
+  std::vector<std::string> env;  // VAR=VALUE settings for the program
   std::vector<std::string> argv;
   std::vector<double> times_us;
   long max_rss_kb = 0;
@@ -56,6 +58,7 @@ bool run_once(Case &c, bool timed) {
     if (in < 0 || out < 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
+    for (std::string &setting : c.env) putenv(setting.data());
     execvp(args[0], args.data());
     _exit(127);
   }
@@ -105,6 +108,9 @@ int main(int argc, char **argv) {
     }
     c.name = argv[i++];
     c.input = argv[i++];
+    while (i < argc && std::strcmp(argv[i], ";") != 0 && c.argv.empty() &&
+           std::strchr(argv[i], '=') != nullptr && argv[i][0] != '=')
+      c.env.push_back(argv[i++]);
     while (i < argc && std::strcmp(argv[i], ";") != 0)
       c.argv.push_back(argv[i++]);
     ++i;  // the ';'

@@ -68,7 +68,8 @@ using qx::compare_keys;
 // the middle of the file, and each comparison picks one of two next probe
 // positions. The map remembers, for the upper levels of that tree, the first
 // eight bytes of the key each probe met (big-endian, zero-padded; 0 for not
-// known yet, all ones for no line), filled in as searches pass by. Where the
+// known yet, all ones for no line), filled in as searches pass by (from the
+// file's 128th search on: a one-word run never pays for it). Where the
 // sought key's first eight bytes differ from a remembered prefix, their
 // order is the order of the whole keys and the probe needs no look at the
 // file; an equal prefix is probed in the file.
@@ -133,9 +134,11 @@ struct Mapping {
   unsigned used = 0;         // for choosing the slot to reuse
   uint64_t *tree = nullptr;  // key prefixes, block after block
   std::size_t tree_nodes = 0;
-  unsigned faults = 0;       // map_faults() when the map was last checked
-  long checked = 0;          // coarse monotonic second of the last check
-  Extras *extras = nullptr;  // made on first request
+  std::size_t tree_wanted = 0;  // the tree's size once it is made
+  unsigned searches = 0;        // searches before the tree is made
+  unsigned faults = 0;          // map_faults() when the map was last checked
+  long checked = 0;             // coarse monotonic second of the last check
+  Extras *extras = nullptr;     // made on first request
 };
 
 // The database has 17 files read through maps: sorted files, data files
@@ -223,10 +226,20 @@ bool map_file(Mapping &m, int fd, const struct stat &st) {
   m.dev = st.st_dev;
   m.ino = st.st_ino;
   m.mtime = st.st_mtim;
-  m.tree_nodes = tree_nodes_for(m.size);
-  m.tree = m.tree_nodes != 0 ? new_tree(m.tree_nodes) : nullptr;
-  if (m.tree == nullptr) m.tree_nodes = 0;  // searches work without it
+  m.tree_wanted = tree_nodes_for(m.size);  // made by make_tree_when_due
   return true;
+}
+
+// A short run (one word) would only pay for the tree: its pages, zeroed
+// on first touch, cost more than the probes they save. The tree is made
+// once the file has been searched kTreeAfter times.
+constexpr unsigned kTreeAfter = 128;
+void make_tree_when_due(Mapping &m) {
+  if (m.tree != nullptr || m.tree_wanted == 0 || ++m.searches < kTreeAfter)
+    return;
+  m.tree = new_tree(m.tree_wanted);
+  m.tree_nodes = m.tree != nullptr ? m.tree_wanted : 0;
+  m.tree_wanted = 0;  // searches work without it
 }
 
 // A monotonic clock in whole seconds, cheap enough to read on every lookup.
@@ -762,8 +775,9 @@ std::unique_ptr<MappedTable> *mapped_table(FILE *fp, std::string_view &file) {
 }
 
 bool search_mapped(FILE *fp, std::string_view key, char *line, bool &found) {
-  const Mapping *m = mapping_for(fp);
+  Mapping *m = mapping_for(fp);
   if (m == nullptr) return false;
+  make_tree_when_due(*m);
   found = search_map(*m, key, line);
   return true;
 }

@@ -9,8 +9,8 @@
 
 #include "binsrch_map.h"
 #include "defined.h"
-#include "qxassert.h"
 #include "qx_options.h"
+#include "qxassert.h"
 #include "qxinternal.h"
 #include "sense_number.h"
 #include "synset_memo.h"

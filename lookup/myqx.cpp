@@ -19,7 +19,8 @@ constexpr const char *kUsage =
     "Reads one word or collocation per line and prints, for noun, verb,\n"
     "adjective and adverb in turn, the offset and gloss of each sense found\n"
     "(nouns with their hypernym chain). A word not listed in a part of\n"
-    "speech is reduced to a base form in that part of speech (\"dogs => dog\").\n"
+    "speech is reduced to a base form in that part of speech (\"dogs => "
+    "dog\").\n"
     "The database directory is QXSEARCHDIR, else QXHOME/dict, else the\n"
     "bundled database.\n";
 

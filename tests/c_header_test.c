@@ -31,7 +31,8 @@ int main(void) {
   set_destroy(s);
 
   check(display_message == default_display_message, "display_message");
-  check(qx_set_trace_sense_numbers(0) == 1 && qx_set_trace_sense_numbers(1) == 0,
-        "qx_set_trace_sense_numbers");
+  check(
+      qx_set_trace_sense_numbers(0) == 1 && qx_set_trace_sense_numbers(1) == 0,
+      "qx_set_trace_sense_numbers");
   return failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Sorted-file search: bin_search on hand-made files (first, last, absent,
-// prefix and empty keys, header lines, edge files) and against a linear
-// scan of generated files.
+// prefix and empty keys, header lines, edge files), against a linear scan
+// of generated files, and after an edit of a file searched many times.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -208,6 +208,34 @@ TEST(BinSearch, AgreesWithALinearScan) {
           << text;
     }
   }
+}
+
+// A file searched often enough for its map to remember the keys its probes
+// met, then edited through another stream of this process: every line has
+// moved, and each key is found (or not) as in the edited file.
+TEST(BinSearch, EditAfterManySearchesIsSeen) {
+  qxtest::TempDir dir;
+  std::vector<std::string> keys;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "w%05d", 2 * i);
+    keys.emplace_back(key);
+    text += keys.back() + " old\n";
+  }
+  const std::string path = qxtest::write_file(dir.path(), "sorted", text);
+  File fp(std::fopen(path.c_str(), "r"));
+  for (int round = 0; round < 2; ++round)
+    for (const std::string &k : keys)
+      ASSERT_NE(bin_search(k.c_str(), fp.get()), nullptr);
+  {
+    File writer(std::fopen(path.c_str(), "r+"));
+    ASSERT_NE(insert_line("w00001 new\n", "w00001", writer.get()), nullptr);
+  }
+  EXPECT_EQ(found("w00001", fp.get()), "w00001 new\n");
+  for (const std::string &k : keys)
+    ASSERT_EQ(found(k.c_str(), fp.get()), k + " old\n");
+  EXPECT_EQ(found("w00003", fp.get()), "<null>");
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::vector<std::string> describe(const Synset *s) {
   for (; s; s = s->nextsyn) {
     std::string line = std::to_string(s->fileoff);
     for (int i = 0; i < s->wordcount; ++i)
-      line += " " + std::string(s->words[i]) + "#" + std::to_string(s->qxsns[i]);
+      line +=
+          " " + std::string(s->words[i]) + "#" + std::to_string(s->qxsns[i]);
     out.push_back(line);
     for (const std::string &t : describe(s->targets)) out.push_back("  " + t);
   }
@@ -176,7 +177,8 @@ TEST_F(StructuredTest, TraceSenseNumbersCanBeTurnedOff) {
     if (expected.rfind("  ", 0) == 0)
       for (std::size_t h = expected.find('#'); h != std::string::npos;
            h = expected.find('#', h + 1))
-        expected.replace(h + 1, expected.find_first_of(" ", h + 1) - h - 1, "0");
+        expected.replace(h + 1, expected.find_first_of(" ", h + 1) - h - 1,
+                         "0");
     EXPECT_EQ(off[i], expected) << "record " << i;
   }
   // Back on (7 counts as on): the numbers return, memo or not.
