@@ -304,11 +304,11 @@ def section_oneword(work, out):
     out.append("## 2. One word, whole process: `echo WORD | myqx` against `look WORD noun.idx`\n")
     out.append("Whole processes, interleaved, median of the runs. `myqx` searches all four "
                "parts of speech (hypernym chains for nouns); `look` prints the lines that "
-               "begin with the word. `myqx` is linked as built: the C++ runtime linked "
-               "in (`-static-libstdc++ -static-libgcc`), the C library shared, so that "
-               "valgrind's memory check can follow its allocations; `myqx-static` is the "
-               "same program linked fully static (no dynamic loading at all).\n")
-    out.append("| word | look | myqx | myqx ÷ look | myqx-static | myqx-static ÷ look | "
+               "begin with the word. `myqx` is the program as installed, linked fully "
+               "static; `myqx-memcheck` is the same program with the C library shared "
+               "(the build that valgrind's memory check runs), to show what the dynamic "
+               "loader costs.\n")
+    out.append("| word | look | myqx | myqx ÷ look | myqx-memcheck | myqx-memcheck ÷ look | "
                "peak RSS look / myqx |")
     out.append("|---|---|---|---|---|---|---|")
     words = {}
@@ -317,33 +317,32 @@ def section_oneword(work, out):
         words.setdefault((label, word), {})[case] = (float(med), int(rss))
     verdicts = []
     for (label, word), d in words.items():
-        look, myqx, static = d["look"], d["myqx"], d["myqx-static"]
-        r1, r2 = myqx[0] / look[0], static[0] / look[0]
+        look, myqx, shared = d["look"], d["myqx"], d["myqx-shared-libc"]
+        r1, r2 = myqx[0] / look[0], shared[0] / look[0]
         goal = TARGET_LOOK.get(label)
         if goal is not None:
             limit = ""
             if r1 > goal:
-                limit = (f"Both are whole processes of about {look[0] / 1e3:.1f} ms "
-                         "of which starting a process is most of `look`'s; `myqx` "
-                         "also opens the database (a directory descriptor, some ten "
-                         "opens and fstats, a map per file met) and, for a noun, "
-                         "follows every sense's hypernyms to the top. A repeated "
-                         "synset read within a search is served from the first "
-                         "one's record and its sense numbers, and a sense number is "
-                         "read from the index line without building an entry, so "
-                         "what is left is mostly the first touch of memory: every "
-                         "index lookup and synset read in a part of a mapped file "
-                         "not met before takes a page fault (some 3 µs each on this "
-                         "virtual machine, which maps 16 pages per fault), and the "
-                         "records of the web fill new heap pages (the most "
-                         "polysemous noun: some 560 faults, 110 of them also in an "
-                         "empty run); the instructions are under a third of its "
-                         "time.")
+                limit = (f"Both are whole processes; `look` takes {look[0] / 1e3:.1f} ms, "
+                         "nearly all of it starting a process, which `myqx` pays too "
+                         "(on this virtual machine about half a millisecond of every "
+                         "start is the C library's processor probes). `myqx` also opens "
+                         "the database (a directory descriptor, some twenty opens and "
+                         "fstats, a map per file met) and, for a noun, follows every "
+                         "sense's hypernyms to the top: for the most polysemous noun "
+                         "some 580 records, each parsed (or copied from the search's "
+                         "memo) into a record of some fifteen allocations and freed "
+                         "again, as the record's published layout requires. What is "
+                         "left is mostly the first touch of memory: every synset read "
+                         "in a part of the data file not met before takes a page fault "
+                         "(some 3 µs each here, 16 pages mapped per fault), and the "
+                         "records fill some 170 new heap pages (the most polysemous "
+                         "noun: about 390 faults, 130 of them also in an empty run).")
             target(f"one-word myqx ≤ {goal}× look, {label} word",
-                   f"{r1:.2f}× (fully static: {r2:.2f}×)", r1 <= goal, limit)
+                   f"{r1:.2f}× (C library shared: {r2:.2f}×)", r1 <= goal, limit)
             verdicts.append(f"{label} word {r1:.2f} (target {goal}: {verdict(r1 <= goal)})")
         out.append(f"| {label} *{word}* | {look[0] / 1e3:.2f} ms | {myqx[0] / 1e3:.2f} ms | "
-                   f"{r1:.2f} | {static[0] / 1e3:.2f} ms | {r2:.2f} | "
+                   f"{r1:.2f} | {shared[0] / 1e3:.2f} ms | {r2:.2f} | "
                    f"{look[1] / 1024:.1f} / {myqx[1] / 1024:.1f} MiB |")
     out.append("")
     if words:
@@ -351,9 +350,11 @@ def section_oneword(work, out):
         out.append("- The polysemous word is the noun with the most senses: `myqx` follows "
                    "the hypernyms of every sense to the top, some hundreds of synsets read "
                    "through the data file's map (no system call per synset); a synset met "
-                   "again in the same search is copied from its first record with its "
-                   "words' sense numbers instead of being parsed and looked up again; "
-                   "`look` prints one line.")
+                   "again in the same search is copied from its first record instead of "
+                   "being parsed again. `myqx` prints no sense numbers, so it turns off "
+                   "the search's sense numbers of the hypernyms (`qx_set_trace_sense_numbers`), "
+                   "an index search per hypernym word; a map's prefix tree is made only "
+                   "at the file's 128th search. `look` prints one line.")
         out.append("")
 
 
