@@ -50,9 +50,6 @@ constexpr std::size_t kStride = 16;
 constexpr int kMaxLevels = 8;  // 16^8 lines: more than a 4 GiB file holds
 constexpr uint64_t kPad = UINT64_MAX;
 
-// The calls of a context that never look for a table.
-constexpr unsigned long kShortRun = 8192;
-
 std::size_t whole_strides(std::size_t n) {
   return (n + kStride - 1) / kStride * kStride;
 }
@@ -321,23 +318,11 @@ namespace qx {
 
 bool search_ordered(FILE *fp, std::string_view key, char *line, bool &found) {
   if (key.empty()) return false;
-  // A short run does not even look for the table.
-  if (unsigned long &calls = ctx().ordered_calls; calls < kShortRun) {
-    ++calls;
-    return false;
-  }
   std::string_view file;
-  DerivedTables *tables = derived_tables(fp, file);
-  if (tables == nullptr) return false;
-  if (!tables->line_order) tables->line_order.reset(new LineOrder);
-  auto &t = static_cast<LineOrder &>(*tables->line_order);
-  if (!t.built) {
-    // As for the key table: worth a scan after about one request per 64
-    // bytes of file, never for a single lookup.
-    if (++t.requests < file.size() / 64) return false;
-    build(t, file);
-  }
-  if (!t.usable) return false;
+  const LineOrder *table = table_when_due<LineOrder>(
+      fp, ctx().ordered_calls, &DerivedTables::line_order, build, file);
+  if (table == nullptr || !table->usable) return false;
+  const LineOrder &t = *table;
 
   const uint64_t want = key_prefix(key);
   const std::size_t p = lines_before(t, file, key, want);

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The calls of a context that never look for a filter.
-constexpr unsigned long kShortRun = 8192;
-
 struct KeyFilter final : qx::MappedTable {
   unsigned long requests = 0;
   bool built = false;
@@ -79,25 +76,13 @@ void build(KeyFilter &f, std::string_view file) {
 namespace qx {
 
 bool key_surely_absent(FILE *fp, std::string_view key) {
-  // A short run does not even look for the filter.
-  if (unsigned long &calls = ctx().filter_calls; calls < kShortRun) {
-    ++calls;
-    return false;
-  }
   std::string_view file;
-  DerivedTables *tables = derived_tables(fp, file);
-  if (tables == nullptr) return false;
-  if (!tables->key_filter) tables->key_filter.reset(new KeyFilter);
-  auto &f = static_cast<KeyFilter &>(*tables->key_filter);
-  if (!f.built) {
-    // Worth a scan after about one request per 64 bytes of file.
-    if (++f.requests < file.size() / 64) return false;
-    build(f, file);
-  }
-  if (f.words == nullptr) return false;
+  const KeyFilter *f = table_when_due<KeyFilter>(
+      fp, ctx().filter_calls, &DerivedTables::key_filter, build, file);
+  if (f == nullptr || f->words == nullptr) return false;
   const uint64_t h = hash_of(key);
   const uint64_t bits = bits_of(h);
-  return (f.words[h & (f.word_count - 1)] & bits) != bits;
+  return (f->words[h & (f->word_count - 1)] & bits) != bits;
 }
 
 }  // namespace qx
