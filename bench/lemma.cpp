@@ -6,6 +6,7 @@
 #include <hunspell/hunspell.h>
 #include <libstemmer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -100,19 +101,23 @@ std::vector<std::string> make_tokens(std::size_t count) {
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
     std::puts(
-        "usage: qxbench-lemma [--tokens N] [CASE...]\n"
+        "usage: qxbench-lemma [--tokens N] [--rounds R] [CASE...]\n"
         "Lemmatises N tokens (default 1000000) drawn from $QXBENCH_LISTS with\n"
         "the library on $QXSEARCHDIR (case qx), hunspell's stemmer with\n"
         "en_US (hunspell) and the Snowball English stemmer (snowball); by\n"
-        "default all three. Prints CASE<TAB>tokens<TAB>seconds<TAB>checksum,\n"
+        "default all three, R rounds (default 3) of one pass per case.\n"
+        "Prints CASE<TAB>tokens<TAB>seconds<TAB>checksum (the median round),\n"
         "then example<TAB>CASE<TAB>token<TAB>output lines.");
     return 0;
   }
   std::size_t count = 1000000;
+  int rounds = 3;
   std::vector<std::string> cases;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tokens") == 0 && i + 1 < argc)
       count = std::strtoul(argv[++i], nullptr, 10);
+    else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
     else
       cases.push_back(argv[i]);
   }
@@ -132,18 +137,28 @@ int main(int argc, char **argv) {
     std::fputs("qxbench-lemma: no query lists in $QXBENCH_LISTS\n", stderr);
     return 1;
   }
+  // The cases take turns, round after round, so that each sees the same
+  // machine state; the median round of each is printed.
   std::string out;
-  for (const std::string &name : cases) {
-    Checksum sum;
-    const auto start = Clock::now();
-    for (const std::string &token : tokens) {
-      lemmatise(s, name, token, out);
-      sum.add(out.data(), out.size());
+  std::vector<std::vector<double>> seconds(cases.size());
+  std::vector<uint64_t> sums(cases.size());
+  for (int round = 0; round < rounds; ++round)
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+      Checksum sum;
+      const auto start = Clock::now();
+      for (const std::string &token : tokens) {
+        lemmatise(s, cases[c], token, out);
+        sum.add(out.data(), out.size());
+      }
+      seconds[c].push_back(
+          std::chrono::duration<double>(Clock::now() - start).count());
+      sums[c] = sum.h;
     }
-    const double seconds =
-        std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%s\t%zu\t%.4f\t%016llx\n", name.c_str(), tokens.size(),
-                seconds, static_cast<unsigned long long>(sum.h));
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    std::vector<double> &t = seconds[c];
+    std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+    std::printf("%s\t%zu\t%.4f\t%016llx\n", cases[c].c_str(), tokens.size(),
+                t[t.size() / 2], static_cast<unsigned long long>(sums[c]));
   }
   // A few tokens with a base form of their own, and what each case gives.
   int shown = 0;

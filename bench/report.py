@@ -420,7 +420,8 @@ def section_lemma(work, out):
         return
     out.append("### Lemmatising against hunspell's stemmer and Snowball\n")
     out.append("`qxbench-lemma`: the same tokens (the inflected list and the query "
-               "words, alternating, cycled) single-threaded, one pass each. The library "
+               "words, alternating, cycled) single-threaded, three rounds in which the "
+               "cases take turns, one pass each; the median round. The library "
                "case is what a host lemmatiser asks of it: `in_qx` (which parts of speech "
                "list the token) and every base form of `morphstr` for each part of "
                "speech. hunspell's stem with the en_US dictionary and Snowball's English "
