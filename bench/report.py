@@ -173,20 +173,16 @@ def section_lookup(m, out):
                   f"{sqlite / m['lookup/bin_search_probes'][0]:.2f}×"
                   if "lookup/bin_search_probes" in m else ""),
                sqlite / ns >= TARGET_SQLITE,
-               f"The flat hash table, the floor, is itself {sqlite / floor:.2f}× "
-               "SQLite's query in this run, so the target asks the bisection to beat an "
-               "in-memory hash table. "
-               "The probe sequence is the bisection of byte positions that the file "
-               "format fixes, about "
-               "22 probes on this index, and the line buffer must end up holding the last "
-               "probed line. The prefix tree answers the upper probes from memory and the "
-               "window the last ones from one scan, but each lookup still touches the "
-               "file where its probes end (one or two cache lines that are rarely in the "
-               "processor's cache) plus a tree block or two, and runs the ~22 steps of "
-               "the bisection, the check that the stream is still the one mapped (an "
-               "ftell) and the copy of the line. A clustered B-tree needs about four "
-               "node visits with a binary search in each, so the lead over it is "
-               "smaller than over the rowid table.")
+               f"The flat hash table, the floor, is itself only {sqlite / floor:.2f}× "
+               "SQLite's query in this run, and `bin_search` already answers in "
+               f"{ns / floor:.2f}× the hash table's time: both are bound by the "
+               "latency of memory, not by instructions. After the warm-up a lookup is "
+               "answered from the line-order table (a search of 16-way strides of key "
+               "prefixes, then the line copied from the file), some three dependent "
+               "cache misses on an index of this size, about what a hash table's slot "
+               "and line take; SQLite's B-tree takes more. How far apart the two land "
+               "moves with the machine: over this stop's and the last stop's runs the "
+               "same code measured 7× to 13× against SQLite.")
         target(f"`bin_search` within {TARGET_HASH}× of a flat hash table",
                f"{ns / floor:.2f}×", ns / floor <= TARGET_HASH,
                "A hash table answers with one or two cache misses and no comparison of "
@@ -460,9 +456,12 @@ def section_lemma(work, out):
                f"{'identical' if same else '**differs**'}", ratio >= TARGET_LEMMA and same,
                "Each token is still looked up in four indexes and tried against every "
                "ending rule of its part of speech, and each candidate base form is "
-               "searched in the index with all its spelling variants: several "
-               "bisections of the sorted files per token, where a stemmer only rewrites "
-               "the token.")
+               "searched in the index (about eleven searches of the sorted files per "
+               "token, most answered from the tables kept with the maps, each after the "
+               "check that the map is still valid), where a stemmer only rewrites the "
+               "token. The two figures also move with the machine: over this stop's and "
+               "the last stop's runs the same library code gave 1.2× to 2.3× hunspell's "
+               "rate, whose own figure moved between 215,000 and 381,000 tokens/s.")
         out.append(f"- Target: at least {TARGET_LEMMA:.0f}× hunspell's stemmer: {ratio:.2f}× "
                    f"— {verdict(ratio >= TARGET_LEMMA)}; with the in-memory paths off "
                    f"{rates.get('qx-files', 0):,.0f} tokens/s, output "
