@@ -23,6 +23,7 @@
 #include <unordered_map>
 
 #include "context.h"
+#include "line_keys.h"
 #include "map_guard.h"
 #include "qx.h"
 
@@ -42,6 +43,8 @@ int compare_keys(std::string_view key, bool whole, std::string_view sought) {
 namespace {
 
 using qx::compare_keys;
+using qx::key_length;
+using qx::key_prefix;
 
 // ---- Memory maps ----------------------------------------------------------
 // A stream is mapped when it reads a regular, non-empty file through a
@@ -328,44 +331,6 @@ Mapping *mapping_for(FILE *fp) {
   return slot;
 }
 
-// The first eight bytes of a key, as an integer that orders like the key.
-uint64_t key_prefix(std::string_view key) {
-  unsigned char bytes[8] = {};
-  if (key.size() >= sizeof bytes)
-    std::memcpy(bytes, key.data(), sizeof bytes);
-  else if (!key.empty())
-    std::memcpy(bytes, key.data(), key.size());
-  uint64_t v;
-  std::memcpy(&v, bytes, sizeof v);
-  if constexpr (std::endian::native == std::endian::little)
-    v = __builtin_bswap64(v);
-  return v;
-}
-
-// The length of the key at text: the bytes before the first blank or
-// newline among the first n, or n. Eight bytes at a time: a byte equal to
-// c makes (w ^ c) zero there, and a zero byte is found by the borrow it
-// causes; the lowest such byte is always a true one.
-std::size_t key_length(const char *text, std::size_t n) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, text + i, sizeof w);
-      const uint64_t blank = w ^ (kOnes * ' ');
-      const uint64_t newline = w ^ (kOnes * '\n');
-      const uint64_t hit =
-          ((blank - kOnes) & ~blank) | ((newline - kOnes) & ~newline);
-      if ((hit & kHighs) != 0)
-        return i + static_cast<std::size_t>(__builtin_ctzll(hit & kHighs)) / 8;
-    }
-  }
-  while (i < n && text[i] != ' ' && text[i] != '\n') ++i;
-  return i;
-}
-
 // A line of the mapped file as a probe sees it: where it begins (the file's
 // size when there is none), and its key.
 struct MapLine {
@@ -638,11 +603,6 @@ std::size_t hash_key(std::string_view key) {
   return std::hash<std::string_view>{}(key);
 }
 
-// The key of the line at `at`: the text before its first blank or newline.
-std::string_view key_of(std::string_view file, std::size_t at) {
-  return file.substr(at, key_length(file.data() + at, file.size() - at));
-}
-
 uint64_t slot_of(std::size_t at, std::size_t key_size, std::size_t hash) {
   return (uint64_t{at} + 1) | (uint64_t{key_size} << 32) |
          (static_cast<uint64_t>(hash >> 48) << 48);
@@ -662,13 +622,8 @@ void build_table(const Mapping &m, Extras &x) {
   for (int pass = 0; pass < 2; ++pass) {
     std::string_view previous;
     for (std::size_t at = 0; at < file.size();) {
-      const void *nl = std::memchr(file.data() + at, '\n', file.size() - at);
-      const std::size_t end =
-          nl == nullptr ? file.size()
-                        : static_cast<std::size_t>(
-                              static_cast<const char *>(nl) - file.data()) +
-                              1;
-      const std::string_view key = key_of(file, at);
+      const std::size_t end = qx::line_end(file, at);
+      const std::string_view key = qx::key_of(file, at);
       if (pass == 0) {
         if (end - at >= QX_SORTLINE - 1) return;
         if (key.empty() ? !previous.empty()  // an empty key after a word

@@ -18,6 +18,7 @@
 
 #include "context.h"
 #include "derived_tables.h"
+#include "line_keys.h"
 #include "qx.h"
 
 namespace {
@@ -82,35 +83,6 @@ struct LineOrder final : qx::MappedTable {
     return file.substr(entries[i].start, entries[i].key_size);
   }
 };
-
-// The first eight bytes of a key, big-endian, zero-padded.
-uint64_t key_prefix(std::string_view key) {
-  unsigned char bytes[8] = {};
-  std::memcpy(bytes, key.data(), key.size() < 8 ? key.size() : 8);
-  uint64_t v;
-  std::memcpy(&v, bytes, sizeof v);
-  if constexpr (std::endian::native == std::endian::little)
-    v = __builtin_bswap64(v);
-  return v;
-}
-
-// The end of the line at `at` (after its newline, or the file's end).
-std::size_t line_end(std::string_view file, std::size_t at) {
-  const void *nl = std::memchr(file.data() + at, '\n', file.size() - at);
-  return nl == nullptr ? file.size()
-                       : static_cast<std::size_t>(
-                             static_cast<const char *>(nl) - file.data()) +
-                             1;
-}
-
-// The key of the line [at, end): the text before its first blank or
-// newline.
-std::string_view key_in(std::string_view file, std::size_t at,
-                        std::size_t end) {
-  std::string_view line = file.substr(at, end - at);
-  const std::size_t n = line.find_first_of(" \n");
-  return n == std::string_view::npos ? line : line.substr(0, n);
-}
 
 // Where the probes of bin_search (binsrch.cpp) end for a key with p lines
 // before it, which is line p's key when `own` holds: true when they reach
@@ -220,15 +192,15 @@ void build(LineOrder &t, std::string_view file) {
     std::size_t n = 0;
     std::string_view previous;
     for (std::size_t at = 0; at < file.size(); ++n) {
-      const std::size_t end = line_end(file, at);
-      const std::string_view key = key_in(file, at, end);
+      const std::size_t end = qx::line_end(file, at);
+      const std::string_view key = qx::key_of(file, at);
       if (pass == 0) {
         if (end - at >= QX_SORTLINE - 1) return;
         if (key.empty() ? !previous.empty()
                         : !previous.empty() && !(previous < key))
           return;
       } else {
-        t.entries[n] = {key_prefix(key), static_cast<uint32_t>(at),
+        t.entries[n] = {qx::key_prefix(key), static_cast<uint32_t>(at),
                         static_cast<uint16_t>(key.size()),
                         static_cast<uint16_t>(end - at)};
       }

@@ -11,6 +11,7 @@
 
 #include "context.h"
 #include "derived_tables.h"
+#include "line_keys.h"
 
 namespace {
 
@@ -37,18 +38,11 @@ uint64_t bits_of(uint64_t h) {
   return (uint64_t{1} << (h >> 58)) | (uint64_t{1} << ((h >> 52) & 63));
 }
 
-// The key of the line at `at` (the text before its first blank or newline)
-// and where the next line begins.
+// The key of the line at `at`, and where the next line begins.
 std::string_view next_key(std::string_view file, std::size_t &at) {
-  const void *nl = std::memchr(file.data() + at, '\n', file.size() - at);
-  const std::size_t end =
-      nl == nullptr ? file.size()
-                    : static_cast<std::size_t>(static_cast<const char *>(nl) -
-                                               file.data());
-  std::string_view line = file.substr(at, end - at);
-  at = end + 1;
-  const std::size_t blank = line.find(' ');
-  return blank == std::string_view::npos ? line : line.substr(0, blank);
+  const std::string_view key = qx::key_of(file, at);
+  at = qx::line_end(file, at);
+  return key;
 }
 
 void build(KeyFilter &f, std::string_view file) {

@@ -102,8 +102,7 @@ bool load_exception_line(qx::Context &c, const char *word, FILE *fp) {
 extern "C" {
 
 int strend(const char *word, const char *ending) {
-  std::string_view w(word), e(ending);
-  return e.size() < w.size() && w.substr(w.size() - e.size()) == e ? 1 : 0;
+  return ends_with(word, std::strlen(word), ending) ? 1 : 0;
 }
 
 char *wordbase(const char *word, int ender) {

@@ -87,21 +87,6 @@ bool reduce_word_by_word(int pos, int words, char *const *exc = nullptr,
 // exception list right after its own lookup, nor a form in the index right
 // after it was found there: the second lookup would give the same answer
 // and leave the same state. QX_NO_MEMCACHE makes every lookup.
-// cntwords(s, '_') and cntwords(s, '-') in one pass: words separated by
-// runs of blanks and underscores, and of those and hyphens.
-void count_words(const char *s, int &words, int &pieces) {
-  words = pieces = 1;
-  bool in_gap = false, in_piece_gap = false;
-  for (; *s != '\0'; ++s) {
-    const bool gap = *s == '_' || *s == ' ';
-    const bool piece_gap = gap || *s == '-';
-    words += gap && !in_gap;
-    pieces += piece_gap && !in_piece_gap;
-    in_gap = gap;
-    in_piece_gap = piece_gap;
-  }
-}
-
 char *first_call(const char *origstr, int pos) {
   qx::Context &c = qx::ctx();
   c.svprep = 0;
@@ -115,8 +100,8 @@ char *first_call(const char *origstr, int pos) {
   c.colloc_searchstr[0] = '\0';
   strtolower(strsubst(c.colloc_str, ' ', '_'));
   // Nothing below changes colloc_str.
-  int words, pieces;
-  count_words(c.colloc_str, words, pieces);
+  const int words = cntwords(c.colloc_str, '_');
+  const int pieces = cntwords(c.colloc_str, '-');
   const bool reuse = !qx::memcache_disabled();
 
   char *exc = exc_lookup(c.colloc_str, pos);

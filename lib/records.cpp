@@ -17,6 +17,7 @@
 #include "qxinternal.h"
 #include "sense_number.h"
 #include "synset_memo.h"
+#include "vocabulary.h"
 
 namespace {
 
@@ -91,13 +92,6 @@ char *copy_token(std::string_view tok) {
 template <typename T>
 T *alloc_array(long n) {
   return static_cast<T *>(std::calloc(n > 0 ? n : 1, sizeof(T)));
-}
-
-// The file slot of a part of speech (satellites live in the adjective
-// files); 0 for anything that names no file.
-int file_pos(int pos) {
-  if (pos == SATELLITE) return ADJ;
-  return pos >= NOUN && pos <= ADV ? pos : 0;
 }
 
 // Builds the entry from the index line; null when the line is malformed.
@@ -184,7 +178,7 @@ int sense_number_in_line(std::string_view line, long offset) {
 // finds, and the found line left where bin_search leaves it), else by
 // bin_search; null when there is none, with index_lookup's messages.
 const char *find_index_line(const char *word, int pos) {
-  const int fpos = file_pos(pos);
+  const int fpos = qx::file_pos_of(pos);
   if (!word || (fpos == 0 && pos != 0)) return nullptr;
   // Part of speech 0 has no index file: its handle slot stays null, so it
   // is reported like any index file that is not open.
@@ -459,7 +453,7 @@ void free_index(IndexEntry *idx) {
 }
 
 Synset *read_synset(int pos, long offset, const char *word) {
-  int fpos = file_pos(pos);
+  int fpos = qx::file_pos_of(pos);
   if (fpos == 0) return nullptr;
   if (!qx::ctx().datafps[fpos]) {
     qx::report(qx::ctx().msgbuf, sizeof qx::ctx().msgbuf,
@@ -508,7 +502,7 @@ Synset *synset_from_line(long where, int pos, const char *word) {
   synptr->resulttype = -1;
   // A NUL byte ends the line's text, as it would for any C string reader.
   std::string_view line(qx::ctx().dataline, std::strlen(qx::ctx().dataline));
-  if (!parse_fields(line, where, synptr.get(), file_pos(pos), word))
+  if (!parse_fields(line, where, synptr.get(), qx::file_pos_of(pos), word))
     return nullptr;
   return synptr.release();
 }

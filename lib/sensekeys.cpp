@@ -11,17 +11,12 @@
 
 #include "qxassert.h"
 #include "qxinternal.h"
+#include "vocabulary.h"
 
 namespace {
 
 constexpr std::size_t kKeyBuf = 512;
 constexpr std::size_t kOffsetField = 12;
-
-// The file a part of speech selects: satellites live in the adjective files.
-int file_pos(int pos) {
-  if (pos == SATELLITE) return ADJ;
-  return pos >= NOUN && pos <= ADV ? pos : 0;
-}
 
 // The synset-type digit of a key, or -1 when the key has no '%' followed by
 // a digit: such a key names nothing, and nothing past it is read.
@@ -165,7 +160,7 @@ char *GetQXStr(char *in, int pos) {
         0)
       qx::ctx().qxstr_strings[i][0] = '\0';
 
-  const int fpos = file_pos(pos);
+  const int fpos = qx::file_pos_of(pos);
   FILE *fp = fpos ? qx::ctx().indexfps[fpos] : nullptr;
   int found = 0;
   for (int i = 4; i >= 0; --i)

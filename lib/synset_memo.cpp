@@ -88,12 +88,6 @@ Synset *copy_record(const Synset &from, const char *word) {
   return to.release();
 }
 
-// The data-file slot of a part of speech (satellites are adjectives).
-int file_slot(int pos) {
-  if (pos == SATELLITE) return ADJ;
-  return pos >= NOUN && pos <= ADV ? pos : 0;
-}
-
 uint64_t memo_key(int fpos, long offset) {
   return (static_cast<uint64_t>(fpos) << 56) | static_cast<uint64_t>(offset);
 }
@@ -150,7 +144,7 @@ Context::SynsetMemo::Entry *entry_like(const Synset &rec) {
   Context::SynsetMemo *memo = running_memo();
   if (memo == nullptr || rec.pos == nullptr) return nullptr;
   const int pos = pos_of_letter(rec.pos[0]);
-  const int fpos = file_slot(pos);
+  const int fpos = qx::file_pos_of(pos);
   if (fpos == 0 || memo->files[fpos] != ctx().datafps[fpos]) return nullptr;
   const auto found = memo->records.find(memo_key(fpos, rec.fileoff));
   if (found == memo->records.end()) return nullptr;

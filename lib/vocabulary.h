@@ -30,6 +30,13 @@ constexpr int synset_type_of_letter(char c) {
   return c == 's' ? SATELLITE : pos_of_letter(c);
 }
 
+// The file slot (1 to 4) of a part of speech or synset type: a satellite
+// (5) is in the adjective files; 0 for any other number.
+constexpr int file_pos_of(int pos) {
+  if (pos == SATELLITE) return ADJ;
+  return pos >= NOUN && pos <= ADV ? pos : 0;
+}
+
 }  // namespace qx
 
 #endif  // QX_VOCABULARY_H

@@ -130,10 +130,9 @@ void for_each_index_word(int pos,
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(at, end - at);
+    const std::string_view word = line_word(text.substr(at, end - at));
     at = end + 1;
-    if (line.empty() || line[0] == ' ') continue;  // the header lines
-    if (!each(line_word(line))) break;
+    if (!word.empty() && !each(word)) break;
   }
 }
 
